@@ -1,0 +1,44 @@
+// The console ring. Main thread only.
+#include "foundation/files/console.h"
+
+#include "foundation/shared/game_values.h"
+#include "platform/log/log.h"
+
+#include <cstring>
+
+console_ring console;
+
+void console_print(const char* message)
+{
+    size_t n = strlen(message);
+    log_printf(n && message[n - 1] == '\n' ? "%s" : "%s\n", message);
+
+    auto& line = console.line[size_t(console.next)];
+    console.next = (console.next + 1) % console_lines;
+    size_t keep = n < console_line_size - 1 ? n : console_line_size - 1;
+    memcpy(line.data(), message, keep);
+    line[keep] = '\0';
+    if (console.recent < console_max_recent)
+        console.recent++;
+    console.deadline = game_clock + 2.0;
+}
+
+const char* console_line_back(int k)
+{
+    int i = ((console.next + console_lines - 1 - k) % console_lines + console_lines) % console_lines;
+    return console.line[size_t(i)].data();
+}
+
+void console_expire(double now)
+{
+    if (now > console.deadline && console.recent > 0) {
+        console.recent--;
+        console.deadline = now + 5.0;
+    }
+}
+
+void console_clear()
+{
+    for (auto& line : console.line)
+        line[0] = '\0';
+}

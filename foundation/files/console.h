@@ -1,0 +1,29 @@
+#pragma once
+// The console: every message for the player goes through console_print,
+// which logs it whole and keeps it (cut to 127 characters) in a ring of the
+// last 1000 lines; the newest few show on screen for a while.
+#include <array>
+
+constexpr int console_lines = 1000;
+constexpr int console_line_size = 128;
+constexpr int console_max_recent = 5;
+
+struct console_ring {
+    std::array<std::array<char, console_line_size>, console_lines> line{};
+    int next = 0;         // the line the next message overwrites
+    int recent = 0;       // how many of the newest lines show (0..5)
+    double deadline = 0;  // game_clock time at which the oldest shown line goes
+};
+
+extern console_ring console;
+
+void console_print(const char* message);
+
+// The k-th newest line (0 = newest); empty when never written.
+const char* console_line_back(int k);
+
+// Once per frame: drops one shown line when its time has come.
+void console_expire(double now);
+
+// Empties every line (start-up).
+void console_clear();

@@ -1,0 +1,4 @@
+#include "foundation/shared/game_values.h"
+
+double game_clock;
+int debug_level;
