@@ -1,4 +1,6 @@
-int main()
+#include "game/shell.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    return game_main(argc, argv);
 }

@@ -1,5 +1,5 @@
 // The log. The first message decides the file: the BRAM_LOGFILE variable
-// wins, else a first message "BRAM_LOGFILE=path" (taken unformatted, and
+// wins, else a first message "BRAM_LOGFILE=path" (checked after formatting,
 // never written itself). ">>path" appends, ">path" or a plain path empties.
 // Every line is stamped with the platform clock and flushed at once; a lock
 // keeps lines of the main, window and audio threads whole.
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 static constexpr char log_env_prefix[] = "BRAM_LOGFILE=";
 static constexpr size_t log_env_prefix_len = sizeof log_env_prefix - 1;
@@ -42,15 +43,16 @@ static void log_line_v(const char* format, ...)
     va_end(args);
 }
 
-// Picks and opens the file for the run; returns whether the first message
-// is to be written as well.
-static bool log_open_first(const char* first)
+// Picks and opens the file for the run from the first message (already
+// formatted, so a path passed as an argument works like a literal one);
+// returns whether that message is to be written as well.
+static bool log_open_first(const std::string& first)
 {
     log_first_done = true;
-    bool from_message = strncmp(first, log_env_prefix, log_env_prefix_len) == 0;
+    bool from_message = first.compare(0, log_env_prefix_len, log_env_prefix) == 0;
     const char* path = getenv("BRAM_LOGFILE");
     if (!path && from_message)
-        path = first + log_env_prefix_len;
+        path = first.c_str() + log_env_prefix_len;
     if (!path)
         return false;
 
@@ -69,18 +71,35 @@ static bool log_open_first(const char* first)
     return !from_message;
 }
 
+static std::string log_format(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    int n = vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(n > 0 ? size_t(n) : 0, '\0');
+    if (n > 0)
+        vsnprintf(text.data(), size_t(n) + 1, format, args);
+    return text;
+}
+
 int log_printf(const char* format, ...)
 {
     std::lock_guard<std::recursive_mutex> lock(log_mutex);
-    if (!log_first_done && !log_open_first(format))
-        return 0;
-    if (!log_stream)
-        return 0;
     va_list args;
     va_start(args, format);
-    log_line(format, args);
+    if (!log_first_done) {
+        std::string first = log_format(format, args);
+        va_end(args);
+        if (!log_open_first(first))
+            return 0;
+        log_line_v("%s", first.c_str());
+        return 1;
+    }
+    if (log_stream)
+        log_line(format, args);
     va_end(args);
-    return 1;
+    return log_stream != nullptr;
 }
 
 void log_error(const char* message)

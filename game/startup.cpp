@@ -1,0 +1,311 @@
+// Program start-up and shut-down. Start-up brings the program up in a
+// fixed order (data, settings, command line, tracks and demos, window,
+// audio, GL state, bindings, physics, first race); shut-down takes down
+// exactly what start-up made, in its own fixed order. Main thread only.
+#include "game/shell.h"
+
+#include "bike/pending/bike.h"
+#include "foundation/files/console.h"
+#include "foundation/pending/files.h"
+#include "foundation/pending/gl.h"
+#include "game/discovery.h"
+#include "game/pending/race.h"
+#include "game/pending/settings.h"
+#include "game/video_modes.h"
+#include "platform/clock/clock.h"
+#include "platform/log/log.h"
+#include "platform/pending/audio.h"
+#include "platform/pending/input.h"
+#include "platform/pending/window.h"
+#include "track/pending/track.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+constexpr int window_wait_attempts = 162;
+constexpr const char* default_track = "pinegully";
+
+static bool ode_open;
+
+// Option texts and pointers live for the whole run.
+static std::vector<std::string> video_mode_texts;
+static std::vector<const char*> video_mode_options;
+static std::vector<const char*> track_options;
+
+static void startup_video_modes()
+{
+    video_mode_choice c = video_modes_build(win_list_modes());
+    video_mode_texts = std::move(c.texts);
+    video_mode_sizes = std::move(c.sizes);
+    for (const std::string& t : video_mode_texts)
+        video_mode_options.push_back(t.c_str());
+    settings_set_video_modes(video_mode_options.data(), int(video_mode_options.size()));
+}
+
+static int startup_tracks()
+{
+    tracks = tracks_find(file_list_all());
+    if (tracks.empty())
+        return 0;
+    tracks_sort(tracks);
+    for (const track_entry& t : tracks)
+        track_options.push_back(t.name.c_str());
+    settings_set_track_options(track_options.data(), int(track_options.size()));
+    return 1;
+}
+
+// The "Track" choice follows the requested folder, or the sample track.
+static void startup_choose_track()
+{
+    std::string want = track_folder ? track_folder : default_track;
+    for (const track_entry& t : tracks) {
+        if (t.dir != want)
+            continue;
+        for (size_t i = 0; i < tracks.size(); ++i)
+            if (tracks[i].name == t.name) {
+                settings_set_track_choice(int(i));
+                return;
+            }
+    }
+}
+
+static bram_window* startup_open_window()
+{
+    int mode = settings_video_mode();
+    if (mode < 0 || size_t(mode) >= video_mode_sizes.size())
+        mode = video_mode_windowed;
+    active_video_mode = mode;
+    if (mode == video_mode_windowed)
+        return gl_open("Rutvale", xres, yres, window_color_depth, 0, 16, 0, 0);
+    const auto& size = video_mode_sizes[size_t(mode)];
+    return gl_open("Rutvale", size[0], size[1], window_color_depth | gl_fullscreen_flag, 0, 16,
+                   0, 0);
+}
+
+static void startup_open_audio()
+{
+    if (record_audio_path) {
+        record_audio_file = file_open(record_audio_path, "wb");
+        shell_audio = audio_open_readback(shell_window, 88320, audio_samples_per_step);
+    } else if (!no_sound) {
+        shell_audio = audio_open(shell_window);
+    }
+}
+
+static frame_info* startup_wait_for_window()
+{
+    for (int attempt = 0; attempt < window_wait_attempts && !quit_requested; ++attempt) {
+        if (frame_info* f = gl_begin_frame(shell_window))
+            return f;
+        time_sleep(0, 1000000 / 16);
+    }
+    return nullptr;
+}
+
+// Inside the first frame: capabilities, shaders, GL defaults, fonts and
+// the textures kept for the whole run.
+static int startup_gl()
+{
+    gl_init_extensions();
+    log_printf("GL_VENDOR: %s\n", gl_caps.vendor);
+    log_printf("GL_RENDERER: %s\n", gl_caps.renderer);
+    log_printf("GL_VERSION: %s\n", gl_caps.version);
+    log_printf("GL_EXTENSIONS: %s\n", gl_caps.extensions);
+    detected_framebuffer_object = gl_caps.has_framebuffer_object;
+    detected_fragment_shader = gl_caps.has_fragment_shader;
+    if (!settings_ground_mipmaps())
+        gl_caps.has_generate_mipmap = 0;
+    if (!settings_use_fbo())
+        gl_caps.has_framebuffer_object = 0;
+    if (!settings_use_shaders()) {
+        gl_caps.has_vertex_shader = 0;
+        gl_caps.has_fragment_shader = 0;
+    } else if (gl_caps.has_fragment_shader) {
+        shader_init();
+    }
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.196078f, 0.6f, 0.8f, 0);
+    glEnable(GL_CULL_FACE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (fugly)
+        glShadeModel(GL_FLAT);
+
+    fonts_init();
+    hud_tach_texture = tex_load("!@tach.png");
+    hud_shifter_texture = tex_load("!@shifter.png");
+    hud_pitboard_texture = tex_load("!@pitboard.png");
+    title_texture = tex_load("!@title.ppm");
+    return gl_end_frame(shell_window);
+}
+
+static void startup_physics()
+{
+    dInitODE2(0);
+    ode_open = true;
+    physics_world = dWorldCreate();
+    dWorldSetGravity(physics_world, 0, -32, 0);
+    contact_group = dJointGroupCreate(0);
+}
+
+static void startup_first_race(bool have_demo)
+{
+    for (int i = 0; i < max_riders; ++i) {
+        bikes[i] = nullptr;
+        slot_kind[i] = 1;
+        lineup[i] = 0;
+    }
+    race_order_count = 0;
+    if (!have_demo)
+        lineup[0] = 2;
+    if (track_folder) {
+        track_folder = nullptr;
+        race_reset(lineup, have_demo, 0, 0, 1000, settings_robot_skill());
+    }
+}
+
+// Returns 1 when the main loop is to run; otherwise *exit_status says how
+// the program ends (shut-down has then been done where it was due).
+int shell_startup(int argc, char** argv, int* exit_status)
+{
+    view_mode = 0;
+    show_pause = show_hud = 1;
+    simulated_time = target_time = 0;
+
+    if (!data_locate()) {
+        win_message_box("Problem starting Rutvale", "Can't find game data\n");
+        *exit_status = 1;
+        return 0;
+    }
+    console_clear();
+    startup_video_modes();
+    settings_apply_stability(int(settings_stability()));
+    settings_build_skin_choices();
+    config_read();
+    track_folder = nullptr;
+    settings_compute_derived();
+    if (!cmdline_parse(argc, argv, exit_status))
+        return 0;
+    if (connect_given)
+        track_folder = nullptr;
+    if (!startup_tracks()) {
+        fputs("No tracks found\n", stderr);
+        *exit_status = 1;
+        return 0;
+    }
+    demos = demos_find(file_list_all());
+    series_load_all();
+    startup_choose_track();
+
+    shell_window = startup_open_window();
+    if (!shell_window) {
+        *exit_status = 1;
+        return 0;
+    }
+    startup_open_audio();
+    if (!startup_wait_for_window() || !startup_gl()) {
+        *exit_status = quit_requested ? 0 : 1;
+        shell_shutdown();
+        return 0;
+    }
+    bindings_resolve();
+    objgrid_scratch[0].reserve(16);
+    objgrid_scratch[1].reserve(16);
+    startup_physics();
+
+    bool have_demo = demo_argument != nullptr;
+    if (have_demo && demo_play_open()) {
+        // the race set-up opens the demo again on its own track
+        demo_play_close();
+    }
+    startup_first_race(have_demo);
+
+    demo_argument = nullptr;
+    menu_mode = connect_given ? -1 : 0;
+    viewport_width = xres;
+    viewport_height = yres;
+    loop_clock.last_frame = clock_seconds();
+    return 1;
+}
+
+void shell_shutdown()
+{
+    if (net_socket != -1)
+        net_disconnect();
+    net_reset_client();
+    series_record_result();
+    if (lines_level != -1)
+        lines_save(lines_level == 0 ? "lines_novice" : lines_level == 1 ? "lines_amateur"
+                                                                         : "lines_expert");
+    lines_store_empty();
+    if (contact_group)
+        dJointGroupDestroy(contact_group);
+    contact_group = nullptr;
+
+    log_printf("Deallocating bikes\n");
+    for (bike*& b : bikes) {
+        bike_destroy(b);
+        b = nullptr;
+    }
+    race_order_count = 0;
+    log_printf("Finished deallocating bikes\n");
+
+    demo_play_close();
+    demo_record_close();
+    track_free();
+    if (physics_world)
+        dWorldDestroy(physics_world);
+    physics_world = nullptr;
+    if (ode_open)
+        dCloseODE();
+    ode_open = false;
+    for (auto& a : objgrid_scratch)
+        std::vector<int>().swap(a);
+
+    input_axis_close(pointer_axis_x);
+    input_axis_close(pointer_axis_y);
+    pointer_axis_x = pointer_axis_y = nullptr;
+    bindings_close();
+
+    if (shell_audio)
+        audio_close(shell_audio);
+    shell_audio = nullptr;
+    if (record_audio_file)
+        file_close(record_audio_file);
+    record_audio_file = nullptr;
+    if (shell_window)
+        gl_close(shell_window);
+    shell_window = nullptr;
+    config_write();
+    net_cleanup();
+}
+
+// The program's own out-of-memory exit: nothing more is allocated here.
+[[noreturn]] static void shell_out_of_memory()
+{
+    if (shell_audio)
+        audio_close(shell_audio);
+    if (shell_window)
+        gl_close(shell_window);
+    win_message_box("Error", "Out of virtual memory");
+    exit(1);
+}
+
+int game_main(int argc, char** argv)
+{
+    shell_signals_install();
+    try {
+        int status = 0;
+        if (!shell_startup(argc, argv, &status))
+            return status;
+        main_loop_run();
+        shell_shutdown();
+        return 0;
+    } catch (const std::bad_alloc&) {
+        shell_out_of_memory();
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Terrain, track load and editor: not built yet; no track ever loads.
+struct terrain;
+
+extern terrain* current_terrain;
+extern const char* track_folder;  // none (null) when no track is loaded
+
+int track_loaded();
+void track_free();
+void terrain_update(terrain* t);
+void editor_draw();
