@@ -212,6 +212,8 @@ int shell_startup(int argc, char** argv, int* exit_status)
         shell_shutdown();
         return 0;
     }
+    pointer_axis_x = input_axis_open(shell_window, "cursor-x");
+    pointer_axis_y = input_axis_open(shell_window, "cursor-y");
     bindings_resolve();
     objgrid_scratch[0].reserve(16);
     objgrid_scratch[1].reserve(16);
@@ -266,8 +268,10 @@ void shell_shutdown()
     for (auto& a : objgrid_scratch)
         std::vector<int>().swap(a);
 
-    input_axis_close(pointer_axis_x);
-    input_axis_close(pointer_axis_y);
+    if (pointer_axis_x)
+        input_axis_close(pointer_axis_x);
+    if (pointer_axis_y)
+        input_axis_close(pointer_axis_y);
     pointer_axis_x = pointer_axis_y = nullptr;
     bindings_close();
 
