@@ -145,6 +145,7 @@ static int startup_gl()
 
 static void startup_physics()
 {
+    current_terrain = &terrain_instance;
     dInitODE2(0);
     ode_open = true;
     physics_world = dWorldCreate();

@@ -1,6 +1,5 @@
 #include "track/pending/track.h"
 
-terrain* current_terrain;
 const char* track_folder;
 
 int track_loaded() { return 0; }
