@@ -74,11 +74,6 @@ int read_float(const char* text, float* out)
     return 1;
 }
 
-outcome go(bool ok)
-{
-    return ok ? outcome::go_on : outcome::bad_arg;
-}
-
 outcome set_clamped_int(const char* value, int lo, int hi, int* target)
 {
     int v;
@@ -181,7 +176,7 @@ const cmdline_option options[] = {
     {"--max-detail-distance", takes::value,
      [](const char* v, std::FILE*) {
          float ignored;
-         return go(read_float(v, &ignored));
+         return read_float(v, &ignored) ? outcome::go_on : outcome::bad_arg;
      }},
     {"--lod-scale", takes::value,
      [](const char* v, std::FILE*) { return set_float(v, 0.000001f, 1000000.0f, &lod_scale); }},

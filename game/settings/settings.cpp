@@ -329,7 +329,7 @@ std::vector<settings_key> build_keys()
 
 } // namespace
 
-settings_table settings = defaults;
+constinit settings_table settings = defaults;
 
 int xres = 640, yres = 480;
 int draw_fps, draw_time;
