@@ -9,7 +9,10 @@
 #include "foundation/pending/gl.h"
 #include "foundation/shared/game_values.h"
 #include "game/pending/race.h"
+#include "game/cmdline.h"
+#include "game/cmdline_values.h"
 #include "game/pending/settings.h"
+#include "game/settings/settings.h"
 #include "game/video_modes.h"
 #include "platform/log/log.h"
 #include "platform/pending/audio.h"
@@ -125,7 +128,7 @@ static int loop_frame()
     if (loop_own_rider() && net_socket != -1 && net_grid_position == 40)
         loop_draw_banner("Warmup mode - collisions disabled", 28);
     menu_draw();
-    if (use_glfinish)
+    if (gl_finish)
         glFinish();
     return gl_end_frame(shell_window);
 }
@@ -141,7 +144,7 @@ static void loop_engine_sounds()
         g = 1;
     else
         g = loop_own_rider() ? 0 : 0.25f;
-    g *= settings_volume() * 0.1f;
+    g *= float(settings.volume.value) * 0.1f;
     for (bike* b : bikes)
         if (b)
             engine_sound_update(b, nullptr, g);
@@ -166,10 +169,10 @@ static void loop_pointer()
 
 static void loop_record_audio()
 {
-    if (!record_audio_path || !shell_audio || !record_audio_file)
+    if (!record_audio_file || !shell_audio || !record_audio_stream)
         return;
     if (const unsigned char* block = audio_read(shell_audio))
-        file_write(record_audio_file, block, audio_samples_per_step * 2);
+        file_write(record_audio_stream, block, audio_samples_per_step * 2);
 }
 
 static void loop_steps(double now)
@@ -199,8 +202,8 @@ static void loop_warp_next_race()
         rotated[(i + 1) % max_riders] = lineup[i];
     for (int i = 0; i < max_riders; ++i)
         lineup[i] = rotated[i];
-    race_reset(lineup, 0, settings_record_demo(), int(settings_minutes() * 60 / step_dt),
-               int(settings_laps()), settings_robot_skill());
+    race_reset(lineup, 0, settings.record.current, int(settings.minutes.value * 60 / step_dt),
+               int(settings.laps.value), settings.skill.current);
 }
 
 void main_loop_run()

@@ -6,7 +6,7 @@ bram_window* shell_window;
 int active_video_mode;
 std::vector<std::array<int, 2>> video_mode_sizes;
 audio_handle* shell_audio;
-data_file* record_audio_file;
+data_file* record_audio_stream;
 dWorldID physics_world;
 dJointGroupID contact_group;
 std::vector<track_entry> tracks;
@@ -16,9 +16,7 @@ int detected_framebuffer_object, detected_fragment_shader;
 std::array<std::vector<int>, 2> objgrid_scratch;
 
 int view_mode;
-int show_pause = 1, show_hud = 1;
 int audio_samples_per_step = int(88320 * step_dt);
-int window_color_depth = 16;
 double simulated_time, target_time;
 frame_clock loop_clock;
 int viewport_width, viewport_height;

@@ -23,7 +23,7 @@ extern bram_window* shell_window;
 extern int active_video_mode;
 extern std::vector<std::array<int, 2>> video_mode_sizes;  // per "Video Mode" option
 extern audio_handle* shell_audio;
-extern data_file* record_audio_file;
+extern data_file* record_audio_stream;  // the --record-audio output
 extern dWorldID physics_world;
 extern dJointGroupID contact_group;
 
@@ -46,9 +46,7 @@ extern std::array<std::vector<int>, 2> objgrid_scratch;
 
 // Main loop state.
 extern int view_mode;  // 0 rider, 2 editor, 3 chase, 4 free camera, 5 no track
-extern int show_pause, show_hud;
 extern int audio_samples_per_step;
-extern int window_color_depth;
 extern double simulated_time, target_time;
 extern frame_clock loop_clock;
 extern int viewport_width, viewport_height;

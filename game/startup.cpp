@@ -10,7 +10,10 @@
 #include "foundation/pending/gl.h"
 #include "game/discovery.h"
 #include "game/pending/race.h"
+#include "game/cmdline.h"
+#include "game/cmdline_values.h"
 #include "game/pending/settings.h"
+#include "game/settings/settings.h"
 #include "game/video_modes.h"
 #include "platform/clock/clock.h"
 #include "platform/log/log.h"
@@ -42,7 +45,7 @@ static void startup_video_modes()
     video_mode_sizes = std::move(c.sizes);
     for (const std::string& t : video_mode_texts)
         video_mode_options.push_back(t.c_str());
-    settings_set_video_modes(video_mode_options.data(), int(video_mode_options.size()));
+    settings_set_options(&settings.video_mode, video_mode_options);
 }
 
 static int startup_tracks()
@@ -53,7 +56,7 @@ static int startup_tracks()
     tracks_sort(tracks);
     for (const track_entry& t : tracks)
         track_options.push_back(t.name.c_str());
-    settings_set_track_options(track_options.data(), int(track_options.size()));
+    settings_set_options(&settings.track, track_options);
     return 1;
 }
 
@@ -66,7 +69,7 @@ static void startup_choose_track()
             continue;
         for (size_t i = 0; i < tracks.size(); ++i)
             if (tracks[i].name == t.name) {
-                settings_set_track_choice(int(i));
+                settings.track.current = int(i);
                 return;
             }
     }
@@ -74,21 +77,21 @@ static void startup_choose_track()
 
 static bram_window* startup_open_window()
 {
-    int mode = settings_video_mode();
+    int mode = settings.video_mode.current;
     if (mode < 0 || size_t(mode) >= video_mode_sizes.size())
         mode = video_mode_windowed;
     active_video_mode = mode;
     if (mode == video_mode_windowed)
-        return gl_open("Rutvale", xres, yres, window_color_depth, 0, 16, 0, 0);
+        return gl_open("Rutvale", xres, yres, window_depth, 0, 16, 0, 0);
     const auto& size = video_mode_sizes[size_t(mode)];
-    return gl_open("Rutvale", size[0], size[1], window_color_depth | gl_fullscreen_flag, 0, 16,
+    return gl_open("Rutvale", size[0], size[1], window_depth | gl_fullscreen_flag, 0, 16,
                    0, 0);
 }
 
 static void startup_open_audio()
 {
-    if (record_audio_path) {
-        record_audio_file = file_open(record_audio_path, "wb");
+    if (record_audio_file) {
+        record_audio_stream = file_open(record_audio_file, "wb");
         shell_audio = audio_open_readback(shell_window, 88320, audio_samples_per_step);
     } else if (!no_sound) {
         shell_audio = audio_open(shell_window);
@@ -116,11 +119,11 @@ static int startup_gl()
     log_printf("GL_EXTENSIONS: %s\n", gl_caps.extensions);
     detected_framebuffer_object = gl_caps.has_framebuffer_object;
     detected_fragment_shader = gl_caps.has_fragment_shader;
-    if (!settings_ground_mipmaps())
+    if (settings.ground_mipmaps.current == 0)
         gl_caps.has_generate_mipmap = 0;
-    if (!settings_use_fbo())
+    if (settings.use_fbo.current == 0)
         gl_caps.has_framebuffer_object = 0;
-    if (!settings_use_shaders()) {
+    if (settings.use_shader.current == 0) {
         gl_caps.has_vertex_shader = 0;
         gl_caps.has_fragment_shader = 0;
     } else if (gl_caps.has_fragment_shader) {
@@ -165,7 +168,7 @@ static void startup_first_race(bool have_demo)
         lineup[0] = 2;
     if (track_folder) {
         track_folder = nullptr;
-        race_reset(lineup, have_demo, 0, 0, 1000, settings_robot_skill());
+        race_reset(lineup, have_demo, 0, 0, 1000, settings.skill.current);
     }
 }
 
@@ -173,8 +176,8 @@ static void startup_first_race(bool have_demo)
 // the program ends (shut-down has then been done where it was due).
 int shell_startup(int argc, char** argv, int* exit_status)
 {
+    cmdline_values_reset();
     view_mode = 0;
-    show_pause = show_hud = 1;
     simulated_time = target_time = 0;
 
     if (!data_locate()) {
@@ -184,15 +187,13 @@ int shell_startup(int argc, char** argv, int* exit_status)
     }
     console_clear();
     startup_video_modes();
-    settings_apply_stability(int(settings_stability()));
+    settings_apply_stability(int(settings.stability.value));
     settings_build_skin_choices();
     config_read();
     track_folder = nullptr;
     settings_compute_derived();
     if (!cmdline_parse(argc, argv, exit_status))
         return 0;
-    if (connect_given)
-        track_folder = nullptr;
     if (!startup_tracks()) {
         fputs("No tracks found\n", stderr);
         *exit_status = 1;
@@ -228,7 +229,7 @@ int shell_startup(int argc, char** argv, int* exit_status)
     startup_first_race(have_demo);
 
     demo_argument = nullptr;
-    menu_mode = connect_given ? -1 : 0;
+    menu_mode = connect_server ? -1 : 0;
     viewport_width = xres;
     viewport_height = yres;
     loop_clock.last_frame = clock_seconds();
@@ -279,9 +280,9 @@ void shell_shutdown()
     if (shell_audio)
         audio_close(shell_audio);
     shell_audio = nullptr;
-    if (record_audio_file)
-        file_close(record_audio_file);
-    record_audio_file = nullptr;
+    if (record_audio_stream)
+        file_close(record_audio_stream);
+    record_audio_stream = nullptr;
     if (shell_window)
         gl_close(shell_window);
     shell_window = nullptr;

@@ -29,7 +29,7 @@ program_run run_program(const std::string& args)
     return r;
 }
 
-// Enabled once the start-up parses the command line (cmdline_parse).
+// Enabled once the sample data is built: the data check comes first.
 TEST(ProgramCommandLine, DISABLED_BadArgumentsEndWithStatusOne)
 {
     struct row {

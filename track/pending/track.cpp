@@ -1,6 +1,5 @@
 #include "track/pending/track.h"
 
-const char* track_folder;
 
 int track_loaded() { return 0; }
 void track_free() {}

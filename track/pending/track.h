@@ -1,8 +1,7 @@
 #pragma once
 // Terrain, track load and editor: not built yet; no track ever loads.
+#include "foundation/shared/game_values.h"
 #include "track/terrain/terrain.h"
-
-extern const char* track_folder;  // none (null) when no track is loaded
 
 int track_loaded();
 void track_free();
