@@ -17,7 +17,7 @@
 #include "platform/log/log.h"
 #include "platform/pending/audio.h"
 #include "platform/pending/input.h"
-#include "platform/pending/window.h"
+#include "platform/window/window.h"
 #include "track/pending/track.h"
 
 #include <GL/gl.h>
@@ -108,7 +108,7 @@ static void loop_draw_scene()
 // Returns 0 when the window is closing.
 static int loop_frame()
 {
-    frame_info* f = gl_begin_frame(shell_window);
+    const frame_info* f = gl_begin_frame(shell_window);
     if (!f)
         return 1;
     viewport_width = f->width;

@@ -19,7 +19,8 @@
 #include "platform/log/log.h"
 #include "platform/pending/audio.h"
 #include "platform/pending/input.h"
-#include "platform/pending/window.h"
+#include "platform/window/message_box.h"
+#include "platform/window/window.h"
 #include "track/pending/track.h"
 
 #include <GL/gl.h>
@@ -84,7 +85,7 @@ static bram_window* startup_open_window()
     if (mode == video_mode_windowed)
         return gl_open("Rutvale", xres, yres, window_depth, 0, 16, 0, 0);
     const auto& size = video_mode_sizes[size_t(mode)];
-    return gl_open("Rutvale", size[0], size[1], window_depth | gl_fullscreen_flag, 0, 16,
+    return gl_open("Rutvale", size[0], size[1], window_depth | win_flag_fullscreen, 0, 16,
                    0, 0);
 }
 
@@ -98,10 +99,10 @@ static void startup_open_audio()
     }
 }
 
-static frame_info* startup_wait_for_window()
+static const frame_info* startup_wait_for_window()
 {
     for (int attempt = 0; attempt < window_wait_attempts && !quit_requested; ++attempt) {
-        if (frame_info* f = gl_begin_frame(shell_window))
+        if (const frame_info* f = gl_begin_frame(shell_window))
             return f;
         time_sleep(0, 1000000 / 16);
     }

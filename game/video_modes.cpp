@@ -1,6 +1,6 @@
 #include "game/video_modes.h"
 
-#include "platform/pending/window.h"
+#include "platform/window/window.h"
 
 #include <cstdio>
 
@@ -11,9 +11,9 @@ video_mode_choice video_modes_build(const display_mode* modes)
     c.sizes = {{0, 0}, {0, 0}};
     if (!modes || modes[0].width == 0)
         return c;
-    int bits = modes[0].bits;
+    int bits = modes[0].bits_per_pixel;
     for (const display_mode* m = modes; m->width; ++m) {
-        if (m->bits != bits)
+        if (m->bits_per_pixel != bits)
             continue;
         char text[32];
         snprintf(text, sizeof text, "%dx%d", m->width, m->height);

@@ -1,5 +1,8 @@
 #include "game/pending/race.h"
 
+#include "game/shell.h"
+#include "platform/input/input.h"
+
 int race_clock;
 int race_start_tick;
 int race_order_count;
@@ -40,4 +43,13 @@ void camera_free_draw() {}
 
 void bindings_resolve() {}
 void bindings_close() {}
-int step_input(double) { return 1; }
+int step_input(double deadline)
+{
+    int s = int(deadline);
+    int us = int((deadline - s) * 1000000.0);
+    int code, pressed;
+    while (input_get_event_until(shell_window, &code, &pressed, s, us))
+        if (code == key_close && pressed)
+            quit_requested = 1;
+    return 1;
+}

@@ -43,5 +43,6 @@ void camera_free_draw();
 
 void bindings_resolve();
 void bindings_close();
-// Reads the step's input; 0 when the rest of the step is skipped.
+// Reads the step's input; 0 when the rest of the step is skipped. Until the
+// controls exist it only drains the events due and honours the close event.
 int step_input(double deadline);

@@ -1,6 +1,6 @@
 #include "game/discovery.h"
 #include "game/video_modes.h"
-#include "platform/pending/window.h"
+#include "platform/window/window.h"
 
 #include <gtest/gtest.h>
 
