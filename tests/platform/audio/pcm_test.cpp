@@ -15,7 +15,7 @@ TEST(pcm_ring_write, wraps_and_keeps_the_last_ring_of_a_long_run)
         std::vector<uint8_t> expected;   // ring of 8, data 1, 2, 3, ...
     } cases[] = {
         {3, 2, {0, 0, 1, 2, 3, 0, 0, 0}},
-        {6, 4, {3, 4, 5, 6, 1, 2, 0, 0}},          // 4 at the end, 2 at the start
+        {6, 4, {5, 6, 0, 0, 1, 2, 3, 4}},          // 4 at the end, 2 at the start
         {8, 0, {1, 2, 3, 4, 5, 6, 7, 8}},
         {10, 4, {5, 6, 7, 8, 9, 10, 3, 4}},        // last 8 bytes, landing from 6 on
         {20, 1, {16, 17, 18, 19, 20, 13, 14, 15}}, // start (1 + 12) mod 8 = 5
