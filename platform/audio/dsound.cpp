@@ -35,7 +35,7 @@ constexpr int dsnd_own_rate = 22050;
 constexpr int dsnd_freq_min = 100;      // DirectSound's frequency range
 constexpr int dsnd_freq_max = 200000;
 constexpr int dsnd_chunk = 512;         // samples per queued buffer
-constexpr int dsnd_queue = 6;           // buffers per source
+constexpr int dsnd_queue = 7;           // buffers per source: less than 4410 samples
 constexpr int dsnd_silent_mb = -10000;
 
 struct dsnd_sound;

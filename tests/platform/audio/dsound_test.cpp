@@ -221,6 +221,20 @@ TEST_F(loopback_rig, writes_into_a_playing_loop_are_heard)
     EXPECT_EQ(sounding_frames(render(3000)), 3000);
 }
 
+TEST_F(loopback_rig, a_stream_that_ran_dry_resumes_at_the_next_update)
+{
+    sound* s = make(std::vector<uint8_t>(20000, 255));
+    dsnd_driver.set_loop(s, 1);
+    ASSERT_EQ(dsnd_driver.play(s), 1);
+    std::vector<float> out(2 * 8000);
+    dsnd_render_loopback(audio, out.data(), 8000);   // a long frame: no update
+    const int heard = sounding_frames(out);
+    EXPECT_GT(heard, 2000);
+    EXPECT_LT(heard, 4410);
+    render(100);
+    EXPECT_EQ(sounding_frames(render(3000)), 3000);
+}
+
 TEST_F(loopback_rig, clones_share_the_sample_copy)
 {
     sound* a = make(std::vector<uint8_t>(3000, 128));
