@@ -280,12 +280,11 @@ TEST(mixer, rate_below_one_is_refused)
 TEST(mixer, a_sound_too_short_for_its_rate_does_not_hang)
 {
     mix_rig r(22050, 8, 0, 16);
-    mixer_voice* v = r.play({255}, 0x7fff, 0, 1);
+    r.play({255}, 0x7fff, 0, 1);
     EXPECT_EQ(r.render(), bytes(8, 128));
     mixer_voice* w = r.play({255, 255}, 0x7fff, 0, 1);
     mixer_set_rate(w, 22050 * 4);
     EXPECT_EQ(r.render(), bytes(8, 128));
-    (void)v;
 }
 
 TEST(mixer, clones_share_one_block)
