@@ -15,7 +15,7 @@
 #include "game/settings/settings.h"
 #include "game/video_modes.h"
 #include "platform/log/log.h"
-#include "platform/pending/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/pending/input.h"
 #include "platform/window/window.h"
 #include "track/pending/track.h"

@@ -17,7 +17,7 @@
 #include "game/video_modes.h"
 #include "platform/clock/clock.h"
 #include "platform/log/log.h"
-#include "platform/pending/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/pending/input.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
