@@ -11,9 +11,9 @@
 #include "game/pending/race.h"
 #include "game/pending/settings.h"
 #include "game/video_modes.h"
+#include "platform/input/axes.h"
 #include "platform/log/log.h"
 #include "platform/pending/audio.h"
-#include "platform/pending/input.h"
 #include "platform/pending/window.h"
 #include "track/pending/track.h"
 

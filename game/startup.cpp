@@ -13,9 +13,9 @@
 #include "game/pending/settings.h"
 #include "game/video_modes.h"
 #include "platform/clock/clock.h"
+#include "platform/input/axes.h"
 #include "platform/log/log.h"
 #include "platform/pending/audio.h"
-#include "platform/pending/input.h"
 #include "platform/pending/window.h"
 #include "track/pending/track.h"
 
