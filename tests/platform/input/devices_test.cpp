@@ -124,14 +124,17 @@ TEST_F(devices_fixture, RollCallCleansNamesAndNumbersClashes)
 TEST_F(devices_fixture, LongNamesAreCutSoTheyCanBeBound)
 {
     std::string long_name(70, 'W');
-    open_with({{long_name, 1, 2}, {long_name, 1, 2}});
+    // A character of two bytes across the cut is dropped whole.
+    std::string accented = std::string(62, 'V') + "\xc3\xa9";
+    open_with({{long_name, 1, 2}, {long_name, 1, 2}, {accented, 1, 0}});
     std::string first(63, 'W');
     std::string second = std::string(61, 'W') + "#2";
     ASSERT_NE(device(first.c_str()), nullptr);
     ASSERT_NE(device(second.c_str()), nullptr);
+    EXPECT_NE(device(std::string(62, 'V').c_str()), nullptr);
 
     std::vector<std::string> names = axis_names();
-    ASSERT_EQ(names.size(), 2u);
+    ASSERT_EQ(names.size(), 3u);
     for (const std::string& n : names) {
         axis_handle* a = input_axis_open(win, n.c_str());
         EXPECT_NE(a, nullptr) << n;
