@@ -94,8 +94,8 @@ static void on_key(bram_window* win, const SDL_KeyboardEvent& k, uint64_t ms)
     }
 }
 
-// Decodes one UTF-8 sequence; -1 for a malformed one (skipped a byte).
-static long utf8_next(const unsigned char*& p)
+// Decodes one UTF-8 sequence before end; -1 for a malformed one.
+static long utf8_next(const unsigned char*& p, const unsigned char* end)
 {
     unsigned char c = *p++;
     if (c < 0x80)
@@ -105,7 +105,7 @@ static long utf8_next(const unsigned char*& p)
         return -1;
     long cp = c & (0x3f >> extra);
     for (int i = 0; i < extra; ++i) {
-        if ((*p & 0xc0) != 0x80)
+        if (p == end || (*p & 0xc0) != 0x80)
             return -1;
         cp = (cp << 6) | (*p++ & 0x3f);
     }
@@ -119,7 +119,7 @@ static void on_text(bram_window* win, const SDL_TextInputEvent& t, uint64_t ms)
     const unsigned char* p = reinterpret_cast<const unsigned char*>(t.text);
     const unsigned char* end = p + strnlen(t.text, sizeof t.text);
     while (p < end) {
-        long cp = utf8_next(p);
+        long cp = utf8_next(p, end);
         // Latin-1 is the character set of the game's fonts.
         if (cp >= 32 && cp <= key_char_last && cp != 127)
             post_stamped(win, int(cp), 1, ms);

@@ -226,6 +226,9 @@ void gl_close(bram_window* raw)
     std::unique_ptr<bram_window> win(raw);
     if (!win)
         return;
+    // A fatal error may close the window inside a frame.
+    for (; win->frames_open > 0; --win->frames_open)
+        win->window_mutex.unlock();
     if (win->context) {
         log_printf("Deleting OpenGL context\n");
         SDL_GL_MakeCurrent(win->window, nullptr);

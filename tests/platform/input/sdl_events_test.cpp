@@ -119,6 +119,7 @@ TEST_F(input_fixture, PushedSdlEventsComeOutAsKeyCodes)
         {"typed text after its key, Latin-1 only",
          {key(win, SDL_SCANCODE_A, true), text(win, "a"), text(win, "\xc3\xa9\xe2\x82\xac!")},
          {{0x101e, 1}, {'a', 1}, {0xe9, 1}, {'!', 1}}},
+        {"malformed text is skipped", {text(win, "\xe9x\x80\xc3")}, {{'x', 1}}},
         {"mouse buttons",
          {mouse(win, SDL_BUTTON_LEFT, true), mouse(win, SDL_BUTTON_LEFT, false),
           mouse(win, SDL_BUTTON_MIDDLE, true), mouse(win, SDL_BUTTON_RIGHT, true),

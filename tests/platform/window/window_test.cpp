@@ -144,6 +144,7 @@ TEST_F(window_fixture, OpenAndCloseLogTheirStepsInOrder)
     fake.dev.id = 0x70000;
     fake.dev.destroy = [](input_device* d) { reinterpret_cast<fake_device*>(d)->destroyed++; };
     input_device_add(win, &fake.dev);
+    ASSERT_TRUE(gl_begin_frame(win)); // closing inside a frame, as after a fatal error
     gl_close(win);
     win = nullptr;
     EXPECT_EQ(fake.destroyed, 1);
