@@ -14,9 +14,9 @@
 #include "game/pending/settings.h"
 #include "game/settings/settings.h"
 #include "game/video_modes.h"
+#include "platform/input/axes.h"
 #include "platform/log/log.h"
 #include "platform/audio/audio.h"
-#include "platform/pending/input.h"
 #include "platform/window/window.h"
 #include "track/pending/track.h"
 
