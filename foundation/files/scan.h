@@ -14,4 +14,10 @@
 // for the next read of any kind. Sizes: give "%s" and "%[" a width.
 #include "foundation/files/stream.h"
 
-int file_scanf(data_file* f, const char* format, ...) __attribute__((format(scanf, 2, 3)));
+#if defined(__GNUC__)
+#define RV_SCANF(f, a) __attribute__((format(scanf, f, a)))
+#else
+#define RV_SCANF(f, a)
+#endif
+
+int file_scanf(data_file* f, const char* format, ...) RV_SCANF(2, 3);

@@ -39,7 +39,7 @@ TEST_F(FileIndex, LookupOrder)
     write_whole(install / "a.saf", saf_bytes({{"tracks/a/desc", "from a"},
                                              {"loose.txt", "archived"},
                                              {"z.txt", "plain"}}));
-    write_whole(install / "c.saf", saf_bytes({{"z.txt.gz", "never read"}}));
+    write_whole(install / "c.saf", saf_bytes({{"z.txt.gz", "never read"}, {"dup", "first"}, {"dup", "second"}}));
     write_whole(install / "loose.txt", "loose wins");
 
     const struct {
@@ -53,6 +53,7 @@ TEST_F(FileIndex, LookupOrder)
         {"mixed/case.txt", "loose"},
         {"only_b", "b"},                          // archives in sub-folders count
         {"z.txt", "plain"},                      // "z.txt" sorts before "z.txt.gz"
+        {"dup", "first"},                        // one archive, one name: the first member
         {"missing", "<none>"},
         {"../install/both.txt", "<none>"},
     };
