@@ -76,9 +76,9 @@ std::string archive_member_name(const std::string& text)
 
 int64_t archive_file_size(FILE* f)
 {
-    if (fseeko(f, 0, SEEK_END) != 0)
+    if (fseek(f, 0, SEEK_END) != 0)
         return -1;
-    int64_t size = ftello(f);
+    int64_t size = ftell(f);
     rewind(f);
     return size;
 }

@@ -1,6 +1,6 @@
 #include "foundation/files/backup.h"
 
-#include "foundation/files/sys.h"
+#include "platform/host/host.h"
 
 #include <array>
 #include <memory>
@@ -26,8 +26,8 @@ int backup_copy(FILE* from, FILE* to)
 
 FILE* backup_open(const char* path, const char* mode)
 {
-    sys_status st;
-    if (!sys_status_of(path, &st))
+    host_status st;
+    if (!host_stat(path, &st))
         return fopen(path, mode);
     if (st.is_folder)
         return nullptr;
@@ -36,7 +36,7 @@ FILE* backup_open(const char* path, const char* mode)
         return nullptr;
     for (int n = 1; n <= backup_max_number; n++) {
         std::string name = std::string(path) + ".~" + std::to_string(n) + "~";
-        if (sys_status_of(name.c_str(), &st))
+        if (host_stat(name.c_str(), &st))
             continue;
         // 'x': never write through a name that appeared meanwhile.
         file_ptr copy(fopen(name.c_str(), "wbx"));

@@ -5,7 +5,7 @@
 
 #include "foundation/files/folders.h"
 #include "foundation/files/rmd160.h"
-#include "foundation/files/sys.h"
+#include "platform/host/host.h"
 #include "platform/log/log.h"
 
 #include <array>
@@ -67,7 +67,7 @@ static void data_name_log_file(const char* folder)
 int data_locate()
 {
     if (const char* folder = data_folder(0)) {
-        sys_make_parent_folders(folder);
+        host_make_parent_folders(folder);
         data_name_log_file(folder);
     }
     for (int i = 0; const char* folder = data_folder(i); i++) {

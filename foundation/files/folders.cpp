@@ -6,7 +6,7 @@
 // of a file wins over the installed one and writes land in the user folder.
 #include "foundation/files/folders.h"
 
-#include "foundation/files/sys.h"
+#include "platform/host/host.h"
 #include "platform/log/log.h"
 
 #include <cstdlib>
@@ -47,7 +47,7 @@ static void folders_build()
     if (rv_home && rv_home[0]) {
         folders.push_back(path_join_clean(rv_home, "/"));
     } else {
-        std::string program = sys_program_folder();
+        std::string program = host_program_folder();
         if (!program.empty())
             folders.push_back(path_join_clean(program.c_str(), "/"));
     }
@@ -67,11 +67,11 @@ void data_open_user_folder()
     const char* folder = data_folder(0);
     if (!folder)
         return;
-    sys_make_parent_folders(folder);
+    host_make_parent_folders(folder);
     std::string path(folder);
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    if (!sys_spawn("xdg-open", path.c_str()))
+    if (!host_spawn("xdg-open", path.c_str()))
         log_printf("Can't open %s: xdg-open is missing\n", path.c_str());
 }
 

@@ -12,7 +12,7 @@
 #include "foundation/files/archive.h"
 #include "foundation/files/data_name.h"
 #include "foundation/files/folders.h"
-#include "foundation/files/sys.h"
+#include "platform/host/host.h"
 
 #include <algorithm>
 #include <climits>
@@ -50,15 +50,15 @@ int index_scan_folder(const std::string& folder, size_t root_length, int source,
                       std::set<folder_id>& visited)
 {
     std::vector<std::string> names;
-    if (!sys_list_folder(folder.c_str(), names))
+    if (!host_list_folder(folder.c_str(), names))
         return 0;
     std::string base = folder;
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     for (const std::string& leaf : names) {
         std::string path = base + "/" + leaf;
-        sys_status st;
-        if (!sys_status_of(path.c_str(), &st))
+        host_status st;
+        if (!host_stat(path.c_str(), &st))
             continue;
         if (st.is_folder) {
             if (visited.insert({st.device, st.inode}).second)
@@ -179,8 +179,8 @@ int file_index_build()
     int folder_count = 0;
     for (; const char* folder = data_folder(folder_count); folder_count++) {
         std::set<folder_id> visited;
-        sys_status st;
-        if (sys_status_of(folder, &st))
+        host_status st;
+        if (host_stat(folder, &st))
             visited.insert({st.device, st.inode});
         index_scan_folder(folder, std::char_traits<char>::length(folder), folder_count, visited);
     }

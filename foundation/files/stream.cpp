@@ -12,7 +12,7 @@
 #include "foundation/files/gzip.h"
 #include "foundation/files/index.h"
 #include "foundation/files/stream_record.h"
-#include "foundation/files/sys.h"
+#include "platform/host/host.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -28,8 +28,8 @@ static bool mode_read_only(const char* mode)
 // Opens the real file, refusing folders (which the C library would open).
 static FILE* open_real(const std::string& path, const char* mode)
 {
-    sys_status st;
-    if (sys_status_of(path.c_str(), &st) && st.is_folder)
+    host_status st;
+    if (host_stat(path.c_str(), &st) && st.is_folder)
         return nullptr;
     return fopen(path.c_str(), mode);
 }
@@ -61,7 +61,7 @@ static int file_open_path(data_file* f, const std::string& path, const char* mod
 {
     bool read_only = mode_read_only(mode);
     if (!read_only)
-        sys_make_parent_folders(path.c_str());
+        host_make_parent_folders(path.c_str());
 
     FILE* file = mode[0] == '~' ? backup_open(path.c_str(), mode + 1) : open_real(path, mode);
     if (file) {
@@ -92,7 +92,7 @@ static int file_open_member(data_file* f, const char* name)
     stream_start(f, file, std::string(e->path) + ":" + e->name);
     f->member_start = e->offset;
     f->size_limit = e->size;
-    if (fseeko(file, e->offset, SEEK_SET) != 0)
+    if (fseek(file, long(e->offset), SEEK_SET) != 0)
         return stream_fail(f);
     if (gzip && !gzip_open(f, e->size))
         return stream_fail(f);
@@ -149,7 +149,7 @@ int file_rename(const char* from, const char* to)
 {
     bool ok = true;
     std::string a = rename_path(from, &ok), b = rename_path(to, &ok);
-    return ok && sys_rename_noreplace(a.c_str(), b.c_str());
+    return ok && host_rename_noreplace(a.c_str(), b.c_str());
 }
 
 int file_getc(data_file* f)
@@ -243,7 +243,7 @@ int file_seek(data_file* f, int position)
 {
     if (f->gzip || position < 0 || position >= f->size_limit)
         return 0;
-    if (fseeko(f->file, f->member_start + position, SEEK_SET) != 0)
+    if (fseek(f->file, long(f->member_start + position), SEEK_SET) != 0)
         return 0;
     f->pushback = -1;
     f->consumed = position;

@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+// Positions are passed to fseek as long.
+static_assert(sizeof(long) >= sizeof(int64_t));
+
 struct data_file {
     FILE* file = nullptr;
     int64_t member_start = 0;  // the stream's first byte in the real file

@@ -1,5 +1,5 @@
-// POSIX calls behind the file code.
-#include "foundation/files/sys.h"
+// POSIX calls behind the data files. No shell is ever involved.
+#include "platform/host/host.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-int sys_status_of(const char* path, sys_status* out)
+int host_stat(const char* path, host_status* out)
 {
     struct stat st;
     if (stat(path, &st) != 0)
@@ -25,7 +25,7 @@ int sys_status_of(const char* path, sys_status* out)
     return 1;
 }
 
-int sys_list_folder(const char* path, std::vector<std::string>& names)
+int host_list_folder(const char* path, std::vector<std::string>& names)
 {
     DIR* dir = opendir(path);
     if (!dir)
@@ -39,7 +39,7 @@ int sys_list_folder(const char* path, std::vector<std::string>& names)
     return 1;
 }
 
-void sys_make_parent_folders(const char* path)
+void host_make_parent_folders(const char* path)
 {
     std::string prefix;
     for (const char* p = path; *p; p++) {
@@ -49,7 +49,7 @@ void sys_make_parent_folders(const char* path)
     }
 }
 
-int sys_rename_noreplace(const char* from, const char* to)
+int host_rename_noreplace(const char* from, const char* to)
 {
     if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
         return 1;
@@ -62,7 +62,7 @@ int sys_rename_noreplace(const char* from, const char* to)
     return 1;
 }
 
-std::string sys_program_folder()
+std::string host_program_folder()
 {
     std::string buf(PATH_MAX, '\0');
     ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
@@ -76,7 +76,7 @@ std::string sys_program_folder()
     return buf;
 }
 
-int sys_spawn(const char* program, const char* argument)
+int host_spawn(const char* program, const char* argument)
 {
     std::string prog(program), arg(argument);
     char* argv[] = {prog.data(), arg.data(), nullptr};
