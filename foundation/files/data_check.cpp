@@ -8,9 +8,9 @@
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -60,7 +60,7 @@ static void data_name_log_file(const char* folder)
 #pragma GCC diagnostic pop
         return;
     }
-    setenv("BRAM_LOGFILE", path.c_str(), 0);
+    host_set_env_default("BRAM_LOGFILE", path.c_str());
     log_printf("BRAM_LOGFILE=%s", path.c_str());
 }
 

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -82,4 +83,9 @@ int host_spawn(const char* program, const char* argument)
     char* argv[] = {prog.data(), arg.data(), nullptr};
     pid_t pid;
     return posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0;
+}
+
+void host_set_env_default(const char* name, const char* value)
+{
+    setenv(name, value, 0);
 }
