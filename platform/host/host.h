@@ -1,0 +1,38 @@
+#pragma once
+// The operating-system side of the data files: folder listing, file
+// status, folder creation, rename without overwrite, the program's own
+// path and starting a desktop helper. Paths are plain byte strings.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct host_status {
+    int is_folder;
+    int64_t size;
+    uint64_t device;
+    uint64_t inode;
+};
+
+// Status of the path, following links. 1 when it exists.
+int host_stat(const char* path, host_status* out);
+
+// Names in the folder except "." and "..". 0 when it cannot be listed.
+int host_list_folder(const char* path, std::vector<std::string>& names);
+
+// Creates every prefix of the path that ends before a '/' as a folder,
+// ignoring errors, so that the parent folders of the path exist.
+void host_make_parent_folders(const char* path);
+
+// Renames, never replacing an existing target. 1 on success.
+int host_rename_noreplace(const char* from, const char* to);
+
+// The folder that holds the running program, ending in '/', or "" when it
+// cannot be found.
+std::string host_program_folder();
+
+// Runs `program` with the one argument, found through PATH, without a
+// shell and without waiting for it. 1 when it started.
+int host_spawn(const char* program, const char* argument);
+
+// Sets the environment variable unless it is already set.
+void host_set_env_default(const char* name, const char* value);
