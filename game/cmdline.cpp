@@ -16,9 +16,9 @@
 // and a value option given last without its value is a bad argument.
 #include "game/cmdline.h"
 
+#include "foundation/files/folders.h"
 #include "foundation/shared/game_values.h"
 #include "game/cmdline_values.h"
-#include "game/pending/user_folder.h"
 #include "game/settings/settings.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 
-int (*cmdline_open_home)() = data_open_user_folder;
+void (*cmdline_open_home)() = data_open_user_folder;
 
 namespace {
 

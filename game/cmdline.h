@@ -26,4 +26,4 @@ int cmdline_parse_to(int argc, const char* const* argv, std::FILE* messages,
                      int* exit_status);
 
 // What "--open-home" calls (data_open_user_folder); a seam for tests.
-extern int (*cmdline_open_home)();
+extern void (*cmdline_open_home)();

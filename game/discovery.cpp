@@ -1,7 +1,7 @@
 // Track and demo discovery over the sorted list of data names.
 #include "game/discovery.h"
 
-#include "foundation/pending/files.h"
+#include "foundation/files/stream.h"
 #include "foundation/shared/game_values.h"
 #include "platform/log/log.h"
 

@@ -5,7 +5,7 @@
 
 #include "bike/pending/bike.h"
 #include "foundation/files/console.h"
-#include "foundation/pending/files.h"
+#include "foundation/files/stream.h"
 #include "foundation/pending/gl.h"
 #include "foundation/shared/game_values.h"
 #include "game/pending/race.h"

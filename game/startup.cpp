@@ -6,13 +6,17 @@
 
 #include "bike/pending/bike.h"
 #include "foundation/files/console.h"
-#include "foundation/pending/files.h"
+#include "foundation/files/data_check.h"
+#include "foundation/files/index.h"
+#include "foundation/files/stream.h"
+#include "foundation/files/utilities.h"
 #include "foundation/pending/gl.h"
 #include "game/discovery.h"
 #include "game/pending/race.h"
 #include "game/cmdline.h"
 #include "game/cmdline_values.h"
 #include "game/pending/settings.h"
+#include "game/settings/skin_choices.h"
 #include "game/settings/settings.h"
 #include "game/video_modes.h"
 #include "platform/clock/clock.h"
@@ -189,7 +193,7 @@ int shell_startup(int argc, char** argv, int* exit_status)
     console_clear();
     startup_video_modes();
     settings_apply_stability(int(settings.stability.value));
-    settings_build_skin_choices();
+    settings_skin_choices_build();
     config_read();
     track_folder = nullptr;
     settings_compute_derived();
@@ -291,20 +295,33 @@ void shell_shutdown()
     net_cleanup();
 }
 
-// The program's own out-of-memory exit: nothing more is allocated here.
-[[noreturn]] static void shell_out_of_memory()
+// The out-of-memory exit closes what is open before its message box.
+static void shell_fatal_close_audio()
 {
     if (shell_audio)
         audio_close(shell_audio);
+    shell_audio = nullptr;
+}
+
+static void shell_fatal_close_window()
+{
     if (shell_window)
         gl_close(shell_window);
-    win_message_box("Error", "Out of virtual memory");
-    exit(1);
+    shell_window = nullptr;
 }
+
+static void shell_fatal_message(const char* title, const char* text)
+{
+    win_message_box(title, "%s", text);
+}
+
+static constexpr util_fatal_hooks shell_fatal_hooks = {
+    shell_fatal_close_audio, shell_fatal_close_window, shell_fatal_message};
 
 int game_main(int argc, char** argv)
 {
     shell_signals_install();
+    util_set_fatal_hooks(&shell_fatal_hooks);
     try {
         int status = 0;
         if (!shell_startup(argc, argv, &status))
@@ -313,6 +330,6 @@ int game_main(int argc, char** argv)
         shell_shutdown();
         return 0;
     } catch (const std::bad_alloc&) {
-        shell_out_of_memory();
+        util_fatal_out_of_memory();
     }
 }

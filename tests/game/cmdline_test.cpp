@@ -20,10 +20,9 @@ constexpr const char* past_the_end = "past-the-end.rvdemo";
 
 int open_home_calls;
 
-int fake_open_home()
+void fake_open_home()
 {
     open_home_calls++;
-    return 1;
 }
 
 void reset_all()

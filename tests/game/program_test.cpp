@@ -94,3 +94,31 @@ TEST(Program, WithoutGameDataReportsAndFails)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Program, LogFileFromTheEnvironmentIsStamped)
+{
+    std::string empty = make_temp_dir();
+    std::string log = empty + "/log.txt";
+    run_result r = run_program({}, {"-DISPLAY", "RV_HOME=" + empty, "HOME=" + empty,
+                                    "XDG_DATA_HOME=" + empty, "RV_NO_MESSAGE_BOX=1",
+                                    "BRAM_LOGFILE=" + log});
+    EXPECT_EQ(r.status, 1);
+    FILE* f = fopen(log.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[512];
+    std::vector<std::string> lines;
+    while (fgets(line, sizeof line, f))
+        lines.emplace_back(line);
+    fclose(f);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("] Logfile \"" + log + "\" opened\n"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("] BRAM 0.31\n"), std::string::npos) << lines[1];
+    for (const std::string& l : lines)
+        EXPECT_EQ(l[0], '[') << l;
+    remove(log.c_str());
+    rmdir(empty.c_str());
+}
+
+}  // namespace
