@@ -31,6 +31,13 @@ dg_file main_archive(const glyph_font& f);
 // Shared assets that every track's load names.
 std::vector<dg_file> shared_assets(const glyph_font& f);
 
+// Ground tiles and "tileinfo" of a track folder.
+std::vector<dg_file> track_tiles(const std::string& folder);
+
+// Objects, lighting, decals and the map of the sample track's folder.
+constexpr int start_gate_count = 20;
+std::vector<dg_file> track_objects(const glyph_font& f, const std::string& folder);
+
 // The sample track "pinegully" (files named "pinegully/...").
 std::vector<dg_file> track_pinegully(const glyph_font& f);
 

@@ -38,7 +38,7 @@ TEST(datagen, two_runs_give_identical_files)
         files++;
     }
     size_t files_b = std::distance(fs::recursive_directory_iterator(b), fs::recursive_directory_iterator());
-    EXPECT_GE(files, 1u);
+    EXPECT_GT(files, 20u);
     EXPECT_GE(files_b, files);
 }
 
