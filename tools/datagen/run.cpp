@@ -1,0 +1,43 @@
+#include "datagen.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+static int write_file(const fs::path& root, const dg_file& f)
+{
+    fs::path p = root / f.name;
+    std::error_code ec;
+    fs::create_directories(p.parent_path(), ec);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write((const char*)f.bytes.data(), (std::streamsize)f.bytes.size());
+    if (!out) {
+        std::fprintf(stderr, "datagen: can't write '%s'\n", p.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+std::vector<dg_file> datagen_all(const glyph_font& face)
+{
+    std::vector<dg_file> files;
+    files.push_back(main_archive(face));
+    for (dg_file& f : shared_assets(face))
+        files.push_back(std::move(f));
+    for (dg_file& f : track_pinegully(face))
+        files.push_back(std::move(f));
+    return files;
+}
+
+int datagen_run(const std::string& out_dir, const std::string& font_path)
+{
+    glyph_font_ptr face = glyph_font_open(font_path);
+    if (!face)
+        return 0;
+    for (const dg_file& f : datagen_all(*face))
+        if (!write_file(out_dir, f))
+            return 0;
+    return 1;
+}
