@@ -22,3 +22,5 @@ static constexpr double default_fov = 110;
 static constexpr double default_model_detail = 50;
 const double* setting_fov = &default_fov;
 const double* setting_model_detail = &default_model_detail;
+
+float camera_position[3];

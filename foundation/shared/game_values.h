@@ -57,3 +57,7 @@ extern const char* track_folder;
 // that, at constants holding the defaults. Tests may point them elsewhere.
 extern const double* setting_fov;          // "Field Of View", degrees
 extern const double* setting_model_detail; // "Model Geometric Detail", 0..100
+
+// The eye of the frame being drawn, in feet, set by the cameras; the model
+// level of detail measures distances from it.
+extern float camera_position[3];
