@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 // after gtest: Xlib's macros (None, Bool) would break its headers
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <signal.h>
@@ -19,22 +20,36 @@ namespace {
 
 constexpr int wait_seconds = 60;
 
-// Finds the top-level window titled "Rutvale" below `w`.
-Window find_window(Display* d, Window w)
+// The process that owns a window, from the _NET_WM_PID property.
+long window_pid(Display* d, Window w)
 {
-    char* name = nullptr;
-    if (XFetchName(d, w, &name) && name) {
-        bool match = strcmp(name, "Rutvale") == 0;
-        XFree(name);
-        if (match)
-            return w;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    Atom prop = XInternAtom(d, "_NET_WM_PID", False);
+    if (XGetWindowProperty(d, w, prop, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success && data) {
+        if (count == 1 && format == 32)
+            pid = *reinterpret_cast<long*>(data);
+        XFree(data);
     }
+    return pid;
+}
+
+// Finds the window of the given process below `w` (tests run side by side
+// on one display, each with a window titled "Rutvale").
+Window find_window(Display* d, Window w, pid_t pid)
+{
+    if (window_pid(d, w) == pid)
+        return w;
     Window root, parent, *children = nullptr;
     unsigned n = 0;
     Window found = 0;
     if (XQueryTree(d, w, &root, &parent, &children, &n)) {
         for (unsigned i = 0; i < n && !found; ++i)
-            found = find_window(d, children[i]);
+            found = find_window(d, children[i], pid);
         if (children)
             XFree(children);
     }
@@ -42,12 +57,12 @@ Window find_window(Display* d, Window w)
 }
 
 // Asks the window to close the way a window manager's close box does.
-bool close_window()
+bool close_window(pid_t pid)
 {
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         return false;
-    Window w = find_window(d, DefaultRootWindow(d));
+    Window w = find_window(d, DefaultRootWindow(d), pid);
     if (w) {
         XEvent ev{};
         ev.xclient.type = ClientMessage;
@@ -114,7 +129,7 @@ TEST_F(ProgramWindow, ClosingTheWindowShutsDownInOrder)
     start({"--width=320", "--height=240"});
     bool closed = false;
     for (int i = 0; i < 50 && !closed; ++i) {
-        closed = close_window();
+        closed = close_window(pid);
         if (!closed)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
