@@ -4,7 +4,10 @@
 #include "foundation/shared/game_values.h"
 #include "platform/log/log.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 console_ring console;
 
@@ -21,6 +24,21 @@ void console_print(const char* message)
     if (console.recent < console_max_recent)
         console.recent++;
     console.deadline = game_clock + 2.0;
+}
+
+void console_printf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int n = vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(n > 0 ? size_t(n) : 0, '\0');
+    if (n > 0)
+        vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    console_print(text.c_str());
 }
 
 const char* console_line_back(int k)

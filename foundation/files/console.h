@@ -2,6 +2,8 @@
 // The console: every message for the player goes through console_print,
 // which logs it whole and keeps it (cut to 127 characters) in a ring of the
 // last 1000 lines; the newest few show on screen for a while.
+#include "platform/log/log.h"
+
 #include <array>
 
 constexpr int console_lines = 1000;
@@ -18,6 +20,10 @@ struct console_ring {
 extern console_ring console;
 
 void console_print(const char* message);
+
+// Formats the message, then prints it as above. Outside text goes in as an
+// argument, never as the format.
+void console_printf(const char* format, ...) RV_PRINTF(1, 2);
 
 // The k-th newest line (0 = newest); empty when never written.
 const char* console_line_back(int k);
