@@ -5,9 +5,11 @@
 
 #include "bike/pending/bike.h"
 #include "foundation/files/console.h"
+#include "foundation/gl/loading_screen.h"
+#include "foundation/gl/view.h"
 #include "foundation/pending/files.h"
-#include "foundation/pending/gl.h"
 #include "foundation/shared/game_values.h"
+#include "foundation/text/text.h"
 #include "game/pending/race.h"
 #include "game/pending/settings.h"
 #include "game/video_modes.h"

@@ -6,8 +6,11 @@
 
 #include "bike/pending/bike.h"
 #include "foundation/files/console.h"
+#include "foundation/gl/gl_caps.h"
+#include "foundation/image/texture.h"
 #include "foundation/pending/files.h"
 #include "foundation/pending/gl.h"
+#include "foundation/text/font.h"
 #include "game/discovery.h"
 #include "game/pending/race.h"
 #include "game/pending/settings.h"

@@ -9,3 +9,5 @@ data_file* file_open(const char* path, const char* mode);
 void file_close(data_file* f);
 int file_getc(data_file* f);
 int file_write(data_file* f, const void* data, int count);
+int file_read(data_file* f, void* data, int count);
+int file_flush(data_file* f);

@@ -9,3 +9,10 @@ extern double game_clock;
 
 // 0 = off; "--debug" raises it.
 extern int debug_level;
+
+// Top mip levels skipped when model and object textures load (derived).
+extern int texture_detail;
+
+// The "Field Of View" slider in degrees, read in place; points at a
+// constant holding the default until the settings exist.
+extern const double* setting_fov;
