@@ -1,0 +1,85 @@
+// POSIX calls behind the file code.
+#include "foundation/files/sys.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern char** environ;
+
+int sys_status_of(const char* path, sys_status* out)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return 0;
+    out->is_folder = S_ISDIR(st.st_mode);
+    out->size = int64_t(st.st_size);
+    out->device = uint64_t(st.st_dev);
+    out->inode = uint64_t(st.st_ino);
+    return 1;
+}
+
+int sys_list_folder(const char* path, std::vector<std::string>& names)
+{
+    DIR* dir = opendir(path);
+    if (!dir)
+        return 0;
+    while (dirent* e = readdir(dir)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+            continue;
+        names.emplace_back(e->d_name);
+    }
+    closedir(dir);
+    return 1;
+}
+
+void sys_make_parent_folders(const char* path)
+{
+    std::string prefix;
+    for (const char* p = path; *p; p++) {
+        if (*p == '/' && !prefix.empty() && prefix.back() != '/')
+            mkdir(prefix.c_str(), 0777);
+        prefix += *p;
+    }
+}
+
+int sys_rename_noreplace(const char* from, const char* to)
+{
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 1;
+    if (errno != EINVAL && errno != ENOSYS)
+        return 0;
+    // A file system without the flag: a hard link cannot replace either.
+    if (link(from, to) != 0)
+        return 0;
+    unlink(from);
+    return 1;
+}
+
+std::string sys_program_folder()
+{
+    std::string buf(PATH_MAX, '\0');
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n <= 0 || size_t(n) >= buf.size())
+        return {};
+    buf.resize(size_t(n));
+    size_t slash = buf.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    buf.resize(slash + 1);
+    return buf;
+}
+
+int sys_spawn(const char* program, const char* argument)
+{
+    std::string prog(program), arg(argument);
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid;
+    return posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0;
+}
