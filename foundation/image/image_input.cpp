@@ -1,6 +1,6 @@
 #include "foundation/image/image_input.h"
 
-#include "foundation/pending/files.h"
+#include "foundation/files/stream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Reading a picture whose format is told by its first word.
 #include "foundation/image/image.h"
 
-#include "foundation/pending/files.h"
+#include "foundation/files/stream.h"
 
 #include <cstring>
 #include <memory>

@@ -4,7 +4,7 @@
 // made before setjmp and nothing with a destructor lives in the callbacks.
 #include "foundation/image/image.h"
 
-#include "foundation/pending/files.h"
+#include "foundation/files/stream.h"
 
 #include <png.h>
 
@@ -12,11 +12,6 @@
 #include <memory>
 
 namespace {
-
-struct file_closer {
-    void operator()(data_file* f) const { file_close(f); }
-};
-using file_handle = std::unique_ptr<data_file, file_closer>;
 
 // The read structs, destroyed on every path.
 struct png_reader {

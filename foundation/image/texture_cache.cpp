@@ -8,7 +8,7 @@
 #include "foundation/files/console.h"
 #include "foundation/image/image.h"
 #include "foundation/image/texture_anim.h"
-#include "foundation/pending/files.h"
+#include "foundation/files/stream.h"
 #include "foundation/shared/game_values.h"
 
 #include <GL/gl.h>
