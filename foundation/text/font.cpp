@@ -30,14 +30,14 @@ struct marker_scan {
     {
         for (++x; x < w && !is_marker(x, y); ++x) {
         }
-        return x;
+        return x < w ? x : w;
     }
     // The first row > y in column 0 that holds a marker, else h.
     int next_row(int y) const
     {
         for (++y; y < h && !is_marker(0, y); ++y) {
         }
-        return y;
+        return y < h ? y : h;
     }
 };
 
