@@ -119,12 +119,11 @@ int input_word(image_input& in, char* word, int size)
 int input_line(image_input& in, char* line, int size)
 {
     int n = 0;
-    int c = 0;
-    while (n < size - 1 && (c = input_getc(in)) >= 0) {
+    for (int c; n < size - 1 && (c = input_getc(in)) >= 0;) {
         line[n++] = char(c);
         if (c == '\n')
             break;
     }
     line[n] = 0;
-    return n > 0 || (size <= 1 && c >= 0);
+    return n > 0;
 }

@@ -9,15 +9,17 @@
 
 constexpr uint8_t pred_missing_byte = 255;
 
-static int predict(const uint8_t* p, int x, int y, size_t stride, int c)
+// The prediction for the sample at p (pixel x, y); `step` is the bytes per
+// pixel and `stride` the bytes per row of the decoded picture.
+static int predict(const uint8_t* p, int x, int y, ptrdiff_t stride, ptrdiff_t step)
 {
     if (x == 0 && y == 0)
         return 0;
     if (y == 0)
-        return p[-c];
+        return p[-step];
     if (x == 0)
-        return p[-ptrdiff_t(stride)];
-    int left = p[-c], above = p[-ptrdiff_t(stride)], corner = p[-ptrdiff_t(stride) - c];
+        return p[-stride];
+    int left = p[-step], above = p[-stride], corner = p[-stride - step];
     return std::clamp(left + above - corner, 0, 255);
 }
 
@@ -40,7 +42,7 @@ int pred_image_read(const char* magic, image_input& in, mip_image* out, int chan
     mip_alloc(out, int(w), int(h), channels);
     uint8_t* p = out->pixels.data();
     const uint8_t* d = body.data();
-    size_t stride = size_t(w) * size_t(channels);
+    ptrdiff_t stride = ptrdiff_t(w) * channels;
     int decoded = std::min(channels, file_channels);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x, p += channels, d += file_channels) {

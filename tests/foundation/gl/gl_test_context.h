@@ -2,6 +2,7 @@
 // For GL tests: one hidden SDL window with a compatibility context for the
 // whole test program (run under Xvfb), a log file of the test's own, and
 // helpers to read the frame back.
+#include "foundation/test_folder.h"
 #include "platform/log/log.h"
 
 #include <GL/gl.h>
@@ -81,32 +82,6 @@ struct gl_test_log {
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
-    }
-};
-
-// A temporary folder for fixture files, removed with its files.
-struct gl_test_folder {
-    std::string path;
-    std::vector<std::string> files;
-    gl_test_folder()
-    {
-        std::string templ = testing::TempDir() + "rv_gl_XXXXXX";
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back(0);
-        path = mkdtemp(buf.data()) ? buf.data() : "";
-    }
-    ~gl_test_folder()
-    {
-        for (const std::string& f : files)
-            std::remove(f.c_str());
-        rmdir(path.c_str());
-    }
-    std::string write(const std::string& name, const std::string& bytes)
-    {
-        std::string p = path + "/" + name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        files.push_back(p);
-        return p;
     }
 };
 

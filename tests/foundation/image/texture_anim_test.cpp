@@ -24,7 +24,7 @@ int shown_red(unsigned tid)
 }
 
 struct TextureAnim : testing::Test {
-    gl_test_folder folder;
+    test_folder folder;
     int saved_debug = debug_level;
     void SetUp() override
     {

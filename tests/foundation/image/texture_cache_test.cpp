@@ -14,7 +14,7 @@ std::array<uint8_t, 3> grey(int, int)
 }
 
 struct TextureCache : testing::Test {
-    gl_test_folder folder;
+    test_folder folder;
     int saved_detail = texture_detail;
     int saved_debug = debug_level;
     int saved_generation = texture_generation;

@@ -69,7 +69,7 @@ TEST(Font, WithoutMarkersEveryCharacterGetsTheWholePicture)
 
 TEST(Font, RgbPictureGetsAWholeRgbaChain)
 {
-    gl_test_folder folder;
+    test_folder folder;
     // 4 x 2 RGB, stored bottom-up: the top row starts with the marker.
     const uint8_t rgb[] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9,
                            255, 0, 255, 9, 9, 9, 255, 0, 255, 9, 9, 9};
