@@ -10,7 +10,11 @@
 #include "foundation/files/index.h"
 #include "foundation/files/stream.h"
 #include "foundation/files/utilities.h"
+#include "foundation/gl/gl_caps.h"
+#include "foundation/gl/loading_screen.h"
+#include "foundation/image/texture.h"
 #include "foundation/pending/gl.h"
+#include "foundation/text/font.h"
 #include "game/discovery.h"
 #include "game/pending/race.h"
 #include "game/cmdline.h"
@@ -148,6 +152,7 @@ static int startup_gl()
     hud_shifter_texture = tex_load("!@shifter.png");
     hud_pitboard_texture = tex_load("!@pitboard.png");
     title_texture = tex_load("!@title.ppm");
+    loading_screen_set_title(title_texture);
     return gl_end_frame(shell_window);
 }
 

@@ -3,4 +3,4 @@
 // the two).
 #include "foundation/files/data_check.h"
 
-const char data_expected_digest[] = "0000000000000000000000000000000000000000";
+const char data_expected_digest[] = "4b2006b802a337f10ad6fc985f6969501df5118e";
