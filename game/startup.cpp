@@ -13,7 +13,7 @@
 #include "foundation/gl/gl_caps.h"
 #include "foundation/gl/loading_screen.h"
 #include "foundation/image/texture.h"
-#include "foundation/pending/gl.h"
+#include "foundation/gl/shaders.h"
 #include "foundation/text/font.h"
 #include "game/discovery.h"
 #include "game/pending/race.h"

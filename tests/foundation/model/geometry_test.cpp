@@ -187,14 +187,14 @@ TEST(ModelLod, PickByDistanceScaleAndBias)
 TEST(ModelPov, OneTriangleExport)
 {
     auto m = triangle({0, 1, 1, 1, 0, 0});
-    model_test_folder dir;
+    test_folder dir;
     std::string path = dir.path + "/m.pov";
     dir.files.push_back(path);
     data_file* f = file_open(path.c_str(), "wb");
     ASSERT_TRUE(f);
     model_export_pov(m.get(), f);
     file_close(f);
-    EXPECT_EQ(dir.read(path),
+    EXPECT_EQ(model_test_read(path),
               "mesh2 {\n"
               "\tvertex_vectors {\n"
               "\t\t3\n"

@@ -1,3 +1,0 @@
-#include "foundation/pending/gl.h"
-
-int shader_init() { return 0; }

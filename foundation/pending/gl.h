@@ -1,4 +1,0 @@
-#pragma once
-// Shader programs: not built yet.
-
-int shader_init();
