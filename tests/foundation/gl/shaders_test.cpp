@@ -201,6 +201,73 @@ TEST_F(shader_fixture, EnvProgramSamplesTheCentreStraightUp)
     glDeleteTextures(1, &tex);
 }
 
+GLuint one_texel(const uint8_t rgba[4])
+{
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return tex;
+}
+
+// Only the specular term lights the quad (black diffuse and ambient), at
+// rdl = 0.894: the map's exponent 0.125 at alpha 0 gives 0.986, alpha 1
+// hands the exponent back to the material's 1 and gives 0.894.
+TEST_F(shader_fixture, SpecularMapAlphaChoosesTheExponent)
+{
+    if (gl_caps.texture_units < 3)
+        GTEST_SKIP() << "fewer than three texture units";
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const uint8_t flat[4] = {128, 128, 255, 255};
+    for (int alpha : {0, 255}) {
+        SCOPED_TRACE(alpha);
+        glViewport(0, 0, gl_test_width, gl_test_height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustum(-0.1, 0.1, -0.1, 0.1, 1, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const float light_dir[4] = {0, 0.5f, 1, 0};
+        const float none[4] = {0, 0, 0, 1};
+        const float full[4] = {1, 1, 1, 1};
+        glLightfv(GL_LIGHT0, GL_POSITION, light_dir);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, none);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, none);
+        glLightfv(GL_LIGHT0, GL_SPECULAR, full);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+        glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, none);
+        glMaterialf(GL_FRONT, GL_SHININESS, 1);
+        glFogf(GL_FOG_DENSITY, 0);
+        const uint8_t spec[4] = {255, 255, 255, uint8_t(alpha)};
+        GLuint maps[3] = {one_texel(white), one_texel(flat), one_texel(spec)};
+        for (int unit = 2; unit >= 0; --unit) {
+            gl_caps.glActiveTextureARB(GLenum(GL_TEXTURE0_ARB + unit));
+            glBindTexture(GL_TEXTURE_2D, maps[unit]);
+        }
+        shader_use(shader_norm_spec_lit);
+        glBegin(GL_QUADS);
+        glNormal3f(0, 0, 1);
+        gl_caps.glMultiTexCoord3fARB(GL_TEXTURE1_ARB, 1, 0, 0);
+        glTexCoord2f(0, 0);
+        glVertex3f(-1, -1, -5);
+        glVertex3f(1, -1, -5);
+        glVertex3f(1, 1, -5);
+        glVertex3f(-1, 1, -5);
+        glEnd();
+        shader_use(shader_fixed);
+        std::array<uint8_t, 4> c = gl_test_pixel(gl_test_read_frame(), 32, 32);
+        EXPECT_NEAR(c[0], alpha == 0 ? 251 : 228, 3);
+        for (int unit = 2; unit >= 0; --unit) {
+            gl_caps.glActiveTextureARB(GLenum(GL_TEXTURE0_ARB + unit));
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        glDeleteTextures(3, maps);
+    }
+}
+
 TEST(ShaderInit, WithoutShaderExtensionsEveryIndexIsFixedFunction)
 {
     REQUIRE_GL();
