@@ -16,8 +16,6 @@ constexpr int model_max_bones = 256;
 // Null when the file does not open (silently) or holds no model
 // (reported once on the console).
 std::unique_ptr<model> model_read(const char* path);
-// The same from an open stream; `name` is used in messages.
-std::unique_ptr<model> model_read_stream(data_file* f, const char* name);
 
 // Tangents of the submesh from its positions and texture layout; with
 // bones they are copied into the rest half too.

@@ -163,7 +163,7 @@ static std::unique_ptr<model> read_legacy(data_file* f, const char* name)
     return m;
 }
 
-std::unique_ptr<model> model_read_stream(data_file* f, const char* name)
+static std::unique_ptr<model> read_stream(data_file* f, const char* name)
 {
     int version = 0;
     int got = file_scanf(f, "QB%d", &version);
@@ -181,7 +181,7 @@ std::unique_ptr<model> model_read(const char* path)
     file_handle f(file_open(path, "rb"));
     if (!f)
         return nullptr;
-    std::unique_ptr<model> m = model_read_stream(f.get(), path);
+    std::unique_ptr<model> m = read_stream(f.get(), path);
     if (m)
         m->path = path;
     return m;
