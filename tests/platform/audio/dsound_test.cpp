@@ -269,6 +269,7 @@ struct choice_rig : audio_env_rig {
     {
         audio_env_rig::SetUp();
         set_env("SDL_AUDIODRIVER", "dummy");
+        set_env("ALSOFT_DRIVERS", "null");
     }
     void TearDown() override
     {
