@@ -244,3 +244,17 @@ double course_relief(const course& c, double s, double lateral)
     }
     return h;
 }
+
+double course_lap_line(const course& c)
+{
+    return c.start_s + 60;
+}
+
+std::vector<double> course_gate_s(const course& c)
+{
+    int m = (int)std::lround(c.length / 150);
+    std::vector<double> g;
+    for (int i = 1; i <= m; i++)
+        g.push_back(std::fmod(course_lap_line(c) + i * c.length / m, c.length));
+    return g;
+}
