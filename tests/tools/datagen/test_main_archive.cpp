@@ -25,26 +25,20 @@ std::map<std::string, std::vector<uint8_t>> archive_members()
 
 } // namespace
 
+// The build ran the generator as its own process; this test program ran it
+// again: every file must come out the same.
 TEST(datagen, two_runs_give_identical_files)
 {
-    const std::string& a = generated_dir(0);
-    const std::string& b = generated_dir(1);
+    const std::string& mine = generated_dir();
     size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(a)) {
+    for (const auto& entry : fs::recursive_directory_iterator(mine)) {
         if (!entry.is_regular_file())
             continue;
-        std::string rel = fs::relative(entry.path(), a).string();
-        EXPECT_EQ(read_bytes(entry.path().string()), read_bytes(b + "/" + rel)) << rel;
+        std::string rel = fs::relative(entry.path(), mine).string();
+        EXPECT_EQ(read_bytes(entry.path().string()), read_bytes(std::string(RV_RUN_DIR) + "/" + rel)) << rel;
         files++;
     }
-    size_t files_b = std::distance(fs::recursive_directory_iterator(b), fs::recursive_directory_iterator());
     EXPECT_GT(files, 20u);
-    EXPECT_GE(files_b, files);
-}
-
-TEST(datagen, build_wrote_the_same_archive)
-{
-    EXPECT_EQ(read_bytes(std::string(RV_RUN_DIR) + "/zzzz.saf"), generated_file("zzzz.saf"));
 }
 
 TEST(main_archive, directory_lists_every_member_without_gzip)
