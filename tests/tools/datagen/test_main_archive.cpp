@@ -1,5 +1,6 @@
 #include "data_checks.h"
 #include "datagen.h"
+#include "digest.h"
 #include "generated.h"
 
 #include <gtest/gtest.h>
@@ -136,4 +137,34 @@ TEST(main_archive, digit_fonts_switch_to_condensed_for_three_digits)
     EXPECT_GT(3 * (n[1].x1 - n[1].x0), 128 * 9 / 8);
     EXPECT_LE(3 * widest_c, 128);
     EXPECT_LE(96, 128);
+}
+
+TEST(main_archive, digest_file_holds_the_check_digest)
+{
+    struct vec {
+        const char* text;
+        const char* hex;
+    };
+    // Published RIPEMD-160 test vectors.
+    const vec vectors[] = {
+        {"", "9c1185a5c5e9fc54612808977ee8f548b2258d31"},
+        {"abc", "8eb208f7e05d987a9b044a8e98c6b087f15a0bfc"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "12a053384a9c0c88e405a06c27dcf49ada62eb2b"},
+    };
+    for (const vec& v : vectors) {
+        std::string s = v.text;
+        EXPECT_EQ(digest_rmd160_hex(std::vector<uint8_t>(s.begin(), s.end())), v.hex) << s;
+    }
+    std::vector<uint8_t> million(1000000, 'a');
+    EXPECT_EQ(digest_rmd160_hex(million), "52783243c1697bdbe16d37f97f68f08325dc1528");
+
+    std::vector<uint8_t> saf = generated_file("zzzz.saf");
+    std::vector<uint8_t> file = read_bytes(RV_DATA_DIGEST_FILE);
+    EXPECT_EQ(std::string(file.begin(), file.end()), digest_rmd160_hex(saf) + "\n");
+    // Only the first mebibyte counts.
+    std::vector<uint8_t> changed = saf;
+    changed.back() ^= 1;
+    EXPECT_EQ(digest_rmd160_hex(changed), digest_rmd160_hex(saf));
+    changed[1000] ^= 1;
+    EXPECT_NE(digest_rmd160_hex(changed), digest_rmd160_hex(saf));
 }
