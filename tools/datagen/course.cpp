@@ -103,7 +103,7 @@ course build()
         {feature_kind::tabletop, w[6] + 40, 80},
         {feature_kind::double_jump, w[7] + 60, 70},
         {feature_kind::whoops, w[13] + 40, 160},
-        {feature_kind::step_up, w[15] + 10, 110},
+        {feature_kind::step_up, w[15] + 10, 100},
         {feature_kind::tabletop, w[20] + 30, 80},
         {feature_kind::double_jump, w[21] + 40, 70},
         {feature_kind::kicker, w[22] + 50, 40},
@@ -135,11 +135,11 @@ double profile(feature_kind kind, double u)
         return ramp(u, 44, 70, 5, 0);
     case feature_kind::step_up:
         if (u < 16) return ramp(u, 0, 16, 0, 4.5);
-        if (u < 22) return ramp(u, 16, 22, 4.5, 2);
-        if (u < 34) return 2;
-        if (u < 42) return ramp(u, 34, 42, 2, 7);
-        if (u < 74) return 7;
-        return ramp(u, 74, 110, 7, 0);
+        if (u < 20) return ramp(u, 16, 20, 4.5, 3);
+        if (u < 24) return 3;
+        if (u < 30) return ramp(u, 24, 30, 3, 6);
+        if (u < 66) return 6;
+        return ramp(u, 66, 100, 6, 0);
     case feature_kind::kicker:
         if (u < 15) return ramp(u, 0, 15, 0, 3.5);
         return ramp(u, 15, 40, 3.5, 0);
@@ -243,4 +243,18 @@ double course_relief(const course& c, double s, double lateral)
         h += bank * 3.5 * std::pow(t, 1.6);
     }
     return h;
+}
+
+double course_lap_line(const course& c)
+{
+    return c.start_s + 60;
+}
+
+std::vector<double> course_gate_s(const course& c)
+{
+    int m = (int)std::lround(c.length / 150);
+    std::vector<double> g;
+    for (int i = 1; i <= m; i++)
+        g.push_back(std::fmod(course_lap_line(c) + i * c.length / m, c.length));
+    return g;
 }

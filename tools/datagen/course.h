@@ -48,3 +48,8 @@ double course_half_width(const course& c, double s);
 // whoops and banked turns.
 double course_relief(const course& c, double s, double lateral);
 const course_sample& course_at(const course& c, double s);
+
+// Checkpoints in gate order: evenly around the lap, the last one the lap
+// line on the start straight ahead of the start gates.
+std::vector<double> course_gate_s(const course& c);
+double course_lap_line(const course& c);

@@ -41,9 +41,13 @@ std::vector<dg_file> track_objects(const glyph_font& f, const std::string& folde
 // The sample track "pinegully" (files named "pinegully/...").
 std::vector<dg_file> track_pinegully(const glyph_font& f);
 
+// Fixtures for tests (flat track, track without gates, damaged files).
+std::vector<dg_file> test_fixtures();
+
 // Everything above, and writing it all below a data folder.
 std::vector<dg_file> datagen_all(const glyph_font& f);
 int datagen_run(const std::string& out_dir, const std::string& font_path);
+int datagen_write(const std::string& out_dir, const std::vector<dg_file>& files);
 
 // Small seeded generator for everything that looks random.
 struct dg_rng {

@@ -31,13 +31,16 @@ std::vector<dg_file> datagen_all(const glyph_font& face)
     return files;
 }
 
-int datagen_run(const std::string& out_dir, const std::string& font_path)
+int datagen_write(const std::string& out_dir, const std::vector<dg_file>& files)
 {
-    glyph_font_ptr face = glyph_font_open(font_path);
-    if (!face)
-        return 0;
-    for (const dg_file& f : datagen_all(*face))
+    for (const dg_file& f : files)
         if (!write_file(out_dir, f))
             return 0;
     return 1;
+}
+
+int datagen_run(const std::string& out_dir, const std::string& font_path)
+{
+    glyph_font_ptr face = glyph_font_open(font_path);
+    return face && datagen_write(out_dir, datagen_all(*face));
 }

@@ -25,18 +25,29 @@ double wrap_noise(double x, double y, double cells, uint32_t seed, int octaves)
     return noise_fbm((x - margin) / shown * cells, (y - margin) / shown * cells, seed, octaves, period);
 }
 
-rgb grass_at(double x, double y, uint32_t seed)
+// A variant adds its own detail inside the tile, fading to nothing at the
+// edges, so that variants sit among the plain tiles without seams.
+double variant_detail(double x, double y, int variant)
 {
-    double n = wrap_noise(x, y, 4, seed, 4), fine = wrap_noise(x, y, 28, seed + 5, 2);
-    double k = 0.85 + 0.22 * n + 0.12 * fine;
+    if (variant == 0)
+        return 0;
+    double u = std::clamp((x - margin) / shown, 0.0, 1.0), v = std::clamp((y - margin) / shown, 0.0, 1.0);
+    double window = std::sin(3.14159265358979 * u) * std::sin(3.14159265358979 * v);
+    return window * noise_fbm(x / 14, y / 14, 100 + variant, 3);
+}
+
+rgb grass_at(double x, double y, int variant)
+{
+    double n = wrap_noise(x, y, 8, 1, 3), fine = wrap_noise(x, y, 32, 6, 2);
+    double k = 0.9 + 0.1 * n + 0.12 * fine + 0.12 * variant_detail(x, y, variant);
     return {0.23 * k, 0.36 * k, 0.12 * k};
 }
 
-rgb dirt_at(double x, double y, uint32_t seed)
+rgb dirt_at(double x, double y, int variant)
 {
-    double n = wrap_noise(x, y, 4, seed, 4), fine = wrap_noise(x, y, 32, seed + 9, 2);
-    double k = 0.85 + 0.2 * n + 0.1 * fine;
-    double pebble = wrap_noise(x, y, 56, seed + 17, 1) > 0.72 ? 0.8 : 1.0;
+    double n = wrap_noise(x, y, 8, 2, 3), fine = wrap_noise(x, y, 32, 9, 2);
+    double k = 0.9 + 0.09 * n + 0.1 * fine + 0.1 * variant_detail(x, y, variant);
+    double pebble = wrap_noise(x, y, 56, 17, 1) > 0.72 ? 0.82 : 1.0;
     return {0.45 * k * pebble, 0.33 * k * pebble, 0.22 * k * pebble};
 }
 
@@ -64,18 +75,18 @@ std::vector<rgb> transition(int bits)
             double m = (tl * (1 - u) + tr * u) * (1 - v) + (bl * (1 - u) + br * u) * v;
             m += 0.2 * wrap_noise(x, y, 6, 77, 3);
             double t = std::clamp((m - 0.5) * 6 + 0.5, 0.0, 1.0);
-            rgb g = grass_at(x, y, 1), d = dirt_at(x, y, 2);
+            rgb g = grass_at(x, y, 0), d = dirt_at(x, y, 0);
             px[y * tile_px + x] = {g.r + (d.r - g.r) * t, g.g + (d.g - g.g) * t, g.b + (d.b - g.b) * t};
         }
     return px;
 }
 
-std::vector<rgb> plain(bool dirt, uint32_t seed)
+std::vector<rgb> plain(bool dirt, int variant)
 {
     std::vector<rgb> px(tile_px * tile_px);
     for (int y = 0; y < tile_px; y++)
         for (int x = 0; x < tile_px; x++)
-            px[y * tile_px + x] = dirt ? dirt_at(x, y, seed) : grass_at(x, y, seed);
+            px[y * tile_px + x] = dirt ? dirt_at(x, y, variant) : grass_at(x, y, variant);
     return px;
 }
 
@@ -114,10 +125,10 @@ std::vector<dg_file> track_tiles(const std::string& folder)
         double mix;
     };
     std::vector<tile> tiles = {
-        {"grass.png", plain(false, 1), false, 0},
-        {"dirt.png", plain(true, 2), true, 1},
-        {"grass-alt1.png", plain(false, 3), false, 0},
-        {"dirt-alt1.png", plain(true, 4), true, 1},
+        {"grass.png", plain(false, 0), false, 0},
+        {"dirt.png", plain(true, 0), true, 1},
+        {"grass-alt1.png", plain(false, 1), false, 0},
+        {"dirt-alt1.png", plain(true, 1), true, 1},
     };
     for (int bits = 1; bits <= 14; bits++) {
         int ones = __builtin_popcount(bits);

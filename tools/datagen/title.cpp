@@ -31,16 +31,49 @@ void pines(dg_path& p, double base, double spacing, double height, int size, uin
     }
 }
 
-void rider(dg_path& p, double x, double y, double k)
+// Bike and rider in the air, nose up, facing right; k scales, (x, y) is
+// the middle between the axles. Each part is filled on its own so that
+// overlaps never cancel out.
+void rider(dg_canvas& cv, double x, double y, double k, dg_rgba ink)
 {
     auto P = [&](double u, double v) { return dg_point{x + u * k, y + v * k}; };
-    p.arc_ring(x - 30 * k, y + 10 * k, 11 * k, 17 * k, 0, 2 * dg_pi);
-    p.arc_ring(x + 32 * k, y + 2 * k, 11 * k, 17 * k, 0, 2 * dg_pi);
-    p.contours.push_back({P(-30, 10), P(-8, -6), P(14, -10), P(28, -20), P(34, -16), P(32, 2),
-                          P(24, 4), P(10, 2), P(-4, 8), P(-26, 16)});
-    p.contours.push_back({P(-12, -8), P(-18, -34), P(-8, -50), P(6, -46), P(10, -30), P(20, -22),
-                          P(22, -16), P(4, -22), P(0, -10)});
-    p.circle(x - 4 * k, y - 58 * k, 9 * k, 32);
+    auto fill = [&](const dg_path& p) { cv.fill(p, ink); };
+    auto stroke = [&](dg_point a, dg_point b, double w) {
+        dg_path p;
+        p.segment(a.x, a.y, b.x, b.y, w * k);
+        p.circle(a.x, a.y, w * k / 2, 16);
+        p.circle(b.x, b.y, w * k / 2, 16);
+        fill(p);
+    };
+    dg_point rear = P(-30, 12), front = P(30, -2);
+    for (dg_point w : {rear, front}) {
+        dg_path tyre;
+        tyre.arc_ring(w.x, w.y, 11 * k, 16 * k, 0, 2 * dg_pi);
+        fill(tyre);
+        dg_path hub;
+        hub.circle(w.x, w.y, 3 * k, 16);
+        fill(hub);
+    }
+    stroke(rear, P(-6, 0), 4);                        // swingarm
+    stroke(front, P(18, -30), 4);                     // fork
+    stroke(P(18, -30), P(12, -36), 3);                // bars
+    dg_path body;
+    body.contours.push_back({P(-8, 4), P(-14, -8), P(-26, -10), P(-36, -6), P(-34, -12), P(-10, -18),
+                             P(14, -24), P(20, -18), P(10, -6), P(4, 4)});
+    fill(body);                                       // engine, tank, seat, fender
+    dg_path fender;
+    fender.contours.push_back({P(22, -16), P(40, -14), P(38, -10), P(22, -12)});
+    fill(fender);
+    stroke(P(-12, -20), P(-2, -46), 9);               // back
+    stroke(P(-2, -46), P(12, -36), 4.5);              // arm
+    stroke(P(-12, -20), P(2, -22), 6);                // thigh
+    stroke(P(2, -22), P(-4, -6), 5);                  // shin
+    dg_path helmet;
+    helmet.circle(P(4, -54).x, P(4, -54).y, 8 * k, 32);
+    fill(helmet);
+    dg_path visor;
+    visor.contours.push_back({P(8, -60), P(16, -58), P(12, -54)});
+    fill(visor);
 }
 
 } // namespace
@@ -72,9 +105,7 @@ dg_file title_picture(const glyph_font& f)
     dirt.contours.push_back({{0, 430}, {150, 418}, {215, 384}, {250, 384}, {258, 420}, {360, 416},
                              {400, 396}, {430, 398}, {470, 424}, {512, 428}, {512, 512}, {0, 512}});
     cv.fill(dirt, {0.36, 0.24, 0.14, 1});
-    dg_path rider_path;
-    rider(rider_path, 318, 300, 1.25);
-    cv.fill(rider_path, {0.03, 0.03, 0.04, 1});
+    rider(cv, 318, 300, 1.3, {0.03, 0.03, 0.04, 1});
 
     const std::string name = "RUTVALE", tag = "M O T O C R O S S";
     double em = 86, w = glyph_text_width(f, name, em, 1.0);

@@ -60,10 +60,9 @@ dg_file timing_gates(const course& c, const terrain_data& t)
         s += fmt("[%f %f %f]", x, 0.0, z) + fmt(" %f\n", std::atan2(-g.tx, -g.tz), 0, 0);
     }
     s += "checkpoints:\n";
-    int m = (int)std::lround(c.length / 150);
-    double lap_line = c.start_s + 60;
-    for (int i = 1; i <= m; i++) {
-        double at = std::fmod(lap_line + i * c.length / m, c.length);
+    std::vector<double> gates = course_gate_s(c);
+    int m = (int)gates.size();
+    for (double at : gates) {
         const course_sample& p = course_at(c, at);
         double radius = course_half_width(c, at) + 14;
         s += fmt("%f ", radius, 0, 0) + fmt("[%f %f %f]", p.x, terrain_height(t, p.x, p.z), p.z) + " " +

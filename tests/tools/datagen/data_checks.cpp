@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>

@@ -12,29 +12,26 @@ namespace fs = std::filesystem;
 namespace {
 
 struct cleanup {
-    std::vector<std::string> dirs;
+    std::string dir;
     ~cleanup()
     {
         std::error_code ec;
-        for (const std::string& d : dirs)
-            fs::remove_all(d, ec);
+        if (!dir.empty())
+            fs::remove_all(dir, ec);
     }
 } made;
 
 } // namespace
 
-const std::string& generated_dir(int copy)
+const std::string& generated_dir()
 {
-    static std::string dirs[2];
-    if (dirs[copy].empty()) {
-        dirs[copy] = (fs::temp_directory_path() /
-                      ("rv_datagen_" + std::to_string(getpid()) + "_" + std::to_string(copy))).string();
-        made.dirs.push_back(dirs[copy]);
-        fs::create_directories(dirs[copy]);
-        if (!datagen_run(dirs[copy], RV_DATAGEN_FONT))
+    if (made.dir.empty()) {
+        made.dir = (fs::temp_directory_path() / ("rv_datagen_" + std::to_string(getpid()))).string();
+        fs::create_directories(made.dir);
+        if (!datagen_run(made.dir, RV_DATAGEN_FONT))
             ADD_FAILURE() << "the generator failed";
     }
-    return dirs[copy];
+    return made.dir;
 }
 
 std::vector<uint8_t> generated_file(const std::string& name)

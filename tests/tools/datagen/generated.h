@@ -1,9 +1,9 @@
 // The generator's output for the tests: made once per test program into a
-// temporary folder (a second copy for the repeatability test).
+// temporary folder.
 #pragma once
 
 #include <string>
 #include <vector>
 
-const std::string& generated_dir(int copy = 0);
+const std::string& generated_dir();
 std::vector<uint8_t> generated_file(const std::string& name);

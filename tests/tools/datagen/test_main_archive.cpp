@@ -1,5 +1,6 @@
 #include "data_checks.h"
 #include "datagen.h"
+#include "digest.h"
 #include "generated.h"
 
 #include <gtest/gtest.h>
@@ -25,26 +26,20 @@ std::map<std::string, std::vector<uint8_t>> archive_members()
 
 } // namespace
 
+// The build ran the generator as its own process; this test program ran it
+// again: every file must come out the same.
 TEST(datagen, two_runs_give_identical_files)
 {
-    const std::string& a = generated_dir(0);
-    const std::string& b = generated_dir(1);
+    const std::string& mine = generated_dir();
     size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(a)) {
+    for (const auto& entry : fs::recursive_directory_iterator(mine)) {
         if (!entry.is_regular_file())
             continue;
-        std::string rel = fs::relative(entry.path(), a).string();
-        EXPECT_EQ(read_bytes(entry.path().string()), read_bytes(b + "/" + rel)) << rel;
+        std::string rel = fs::relative(entry.path(), mine).string();
+        EXPECT_EQ(read_bytes(entry.path().string()), read_bytes(std::string(RV_RUN_DIR) + "/" + rel)) << rel;
         files++;
     }
-    size_t files_b = std::distance(fs::recursive_directory_iterator(b), fs::recursive_directory_iterator());
     EXPECT_GT(files, 20u);
-    EXPECT_GE(files_b, files);
-}
-
-TEST(datagen, build_wrote_the_same_archive)
-{
-    EXPECT_EQ(read_bytes(std::string(RV_RUN_DIR) + "/zzzz.saf"), generated_file("zzzz.saf"));
 }
 
 TEST(main_archive, directory_lists_every_member_without_gzip)
@@ -142,4 +137,34 @@ TEST(main_archive, digit_fonts_switch_to_condensed_for_three_digits)
     EXPECT_GT(3 * (n[1].x1 - n[1].x0), 128 * 9 / 8);
     EXPECT_LE(3 * widest_c, 128);
     EXPECT_LE(96, 128);
+}
+
+TEST(main_archive, digest_file_holds_the_check_digest)
+{
+    struct vec {
+        const char* text;
+        const char* hex;
+    };
+    // Published RIPEMD-160 test vectors.
+    const vec vectors[] = {
+        {"", "9c1185a5c5e9fc54612808977ee8f548b2258d31"},
+        {"abc", "8eb208f7e05d987a9b044a8e98c6b087f15a0bfc"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "12a053384a9c0c88e405a06c27dcf49ada62eb2b"},
+    };
+    for (const vec& v : vectors) {
+        std::string s = v.text;
+        EXPECT_EQ(digest_rmd160_hex(std::vector<uint8_t>(s.begin(), s.end())), v.hex) << s;
+    }
+    std::vector<uint8_t> million(1000000, 'a');
+    EXPECT_EQ(digest_rmd160_hex(million), "52783243c1697bdbe16d37f97f68f08325dc1528");
+
+    std::vector<uint8_t> saf = generated_file("zzzz.saf");
+    std::vector<uint8_t> file = read_bytes(RV_DATA_DIGEST_FILE);
+    EXPECT_EQ(std::string(file.begin(), file.end()), digest_rmd160_hex(saf) + "\n");
+    // Only the first mebibyte counts.
+    std::vector<uint8_t> changed = saf;
+    changed.back() ^= 1;
+    EXPECT_EQ(digest_rmd160_hex(changed), digest_rmd160_hex(saf));
+    changed[1000] ^= 1;
+    EXPECT_NE(digest_rmd160_hex(changed), digest_rmd160_hex(saf));
 }
