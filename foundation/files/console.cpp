@@ -30,14 +30,8 @@ void console_printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int n = vsnprintf(nullptr, 0, format, args);
+    std::string text = log_vformat(format, args);
     va_end(args);
-    std::string text(n > 0 ? size_t(n) : 0, '\0');
-    if (n > 0)
-        vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
     console_print(text.c_str());
 }
 

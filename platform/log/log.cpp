@@ -71,7 +71,7 @@ static bool log_open_first(const std::string& first)
     return !from_message;
 }
 
-static std::string log_format(const char* format, va_list args)
+std::string log_vformat(const char* format, va_list args)
 {
     va_list copy;
     va_copy(copy, args);
@@ -89,7 +89,7 @@ int log_printf(const char* format, ...)
     va_list args;
     va_start(args, format);
     if (!log_first_done) {
-        std::string first = log_format(format, args);
+        std::string first = log_vformat(format, args);
         va_end(args);
         if (!log_open_first(first))
             return 0;

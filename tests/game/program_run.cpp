@@ -19,14 +19,6 @@ std::string make_temp_dir()
     return mkdtemp(tmpl);
 }
 
-std::string read_text(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 env_changes private_env(const std::string& home)
 {
     return {"-RV_HOME", "HOME=" + home, "XDG_DATA_HOME=" + home, "RV_NO_MESSAGE_BOX=1",

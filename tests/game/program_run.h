@@ -1,5 +1,7 @@
 #pragma once
 // Starting the program as a child process in a private home folder.
+#include "support/test_support.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -11,7 +13,6 @@ struct run_result {
 
 // A fresh temporary folder.
 std::string make_temp_dir();
-std::string read_text(const std::string& path);
 
 // Environment changes: "NAME=value" sets, "-NAME" removes.
 using env_changes = std::vector<std::string>;

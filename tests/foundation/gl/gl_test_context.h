@@ -3,6 +3,7 @@
 // whole test program (run under Xvfb), a log file of the test's own, and
 // helpers to read the frame back.
 #include "foundation/test_folder.h"
+#include "support/test_support.h"
 #include "platform/log/log.h"
 
 #include <GL/gl.h>
@@ -60,41 +61,7 @@ inline std::array<uint8_t, 4> gl_test_pixel(const std::vector<uint8_t>& frame, i
 }
 
 // A log file of the current test's own.
-struct gl_test_log {
-    std::string path;
-    gl_test_log()
-    {
-        const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-        path = testing::TempDir() + "rv_" + t->test_suite_name() + "_" + t->name() + "_" +
-               std::to_string(getpid()) + ".log";
-        setenv("BRAM_LOGFILE", path.c_str(), 1);
-        log_test_reset();
-    }
-    ~gl_test_log()
-    {
-        log_test_reset();
-        unsetenv("BRAM_LOGFILE");
-        std::remove(path.c_str());
-    }
-    std::string text() const
-    {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-};
-
-// The console lines printed since the last console_clear(), oldest first.
-#include "foundation/files/console.h"
-
-inline std::vector<std::string> console_lines_since_clear()
-{
-    std::vector<std::string> lines;
-    for (int k = 0; k < console_lines && console_line_back(k)[0]; ++k)
-        lines.insert(lines.begin(), console_line_back(k));
-    return lines;
-}
+using gl_test_log = test_log;
 
 inline int console_count_prefix(const std::string& prefix)
 {

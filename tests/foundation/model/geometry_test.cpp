@@ -194,7 +194,7 @@ TEST(ModelPov, OneTriangleExport)
     ASSERT_TRUE(f);
     model_export_pov(m.get(), f);
     file_close(f);
-    EXPECT_EQ(model_test_read(path),
+    EXPECT_EQ(read_text(path),
               "mesh2 {\n"
               "\tvertex_vectors {\n"
               "\t\t3\n"

@@ -29,10 +29,10 @@ TEST_F(model_cache_fixture, LoadsOnceAndWarnsOnCaseMismatch)
     ASSERT_TRUE(a);
     EXPECT_STREQ(model_name(a), path.c_str());
     EXPECT_EQ(model_load(path.c_str()), a);
-    EXPECT_TRUE(model_console_lines().empty());
+    EXPECT_TRUE(console_lines_since_clear().empty());
     std::string other = dir.path + "/bike.QB";
     EXPECT_EQ(model_load(other.c_str()), a);
-    std::vector<std::string> lines = model_console_lines();
+    std::vector<std::string> lines = console_lines_since_clear();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Warning: case mismatch on '" + other + "'");
     EXPECT_EQ(model_load((dir.path + "/none.qb").c_str()), nullptr);
@@ -64,13 +64,13 @@ TEST_F(model_cache_fixture, PurgeKeepsGenerationZeroUntilAskedForAgain)
     model_generation = 1;
     ASSERT_TRUE(model_load(first.c_str()));
     model_purge();
-    EXPECT_TRUE(model_console_lines().empty());
+    EXPECT_TRUE(console_lines_since_clear().empty());
 
     // Next set-up: only the early model is asked for again.
     model_generation = 2;
     ASSERT_TRUE(model_load(early.c_str()));
     model_purge();
-    std::vector<std::string> lines = model_console_lines();
+    std::vector<std::string> lines = console_lines_since_clear();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "deleting model " + first);
 
@@ -78,7 +78,7 @@ TEST_F(model_cache_fixture, PurgeKeepsGenerationZeroUntilAskedForAgain)
     console_clear();
     model_generation = 3;
     model_purge();
-    lines = model_console_lines();
+    lines = console_lines_since_clear();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "deleting model " + early);
 }

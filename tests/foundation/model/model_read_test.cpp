@@ -84,7 +84,7 @@ TEST(ModelRead, GoodAndDamagedFiles)
             EXPECT_EQ(m->path, path);
         } else {
             // Every file that opens but holds no model says so once.
-            EXPECT_EQ(model_console_lines().size(), 1u);
+            EXPECT_EQ(console_lines_since_clear().size(), 1u);
         }
     }
 }
@@ -93,7 +93,7 @@ TEST(ModelRead, MissingFileIsSilent)
 {
     console_clear();
     EXPECT_EQ(model_read("/nonexistent/rv/none.qb"), nullptr);
-    EXPECT_TRUE(model_console_lines().empty());
+    EXPECT_TRUE(console_lines_since_clear().empty());
 }
 
 TEST(ModelRead, SubmeshValuesAndReflectiveAlpha)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -38,8 +39,8 @@ struct audio_env_rig : testing::Test {
         }
         log_test_reset();
         opt_test_reset();
-        std::string cmd = "rm -rf '" + folder + "'";
-        (void)!system(cmd.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
     void set_env(const char* name, const char* value)
     {

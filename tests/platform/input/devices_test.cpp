@@ -76,7 +76,7 @@ struct devices_fixture : testing::Test {
         return names;
     }
 
-    std::string log_text() { return env.log_text(); }
+    std::string text() { return env.text(); }
 
     // Every event waiting (devices polled when the queue runs dry).
     std::vector<std::pair<int, int>> events()
@@ -105,7 +105,7 @@ TEST_F(devices_fixture, RollCallCleansNamesAndNumbersClashes)
               (std::vector<std::string>{"GamePad10 axis 0", "GamePad10 axis 1", "GamePad10#2 axis 0",
                                         "GamePad10#2 axis 1", "GamePad10#3 axis 0"}));
 
-    std::string log = log_text();
+    std::string log = text();
     for (const char* line : {"DirectInput roll call...\n", "Game Pad 1.0 (", "2 axes, 3 keys\n",
                              "axis 1 is absolute\n", "Adding axis \"GamePad10#2 axis 1\"\n",
                              "End of DirectInput roll call\n"})
@@ -114,7 +114,7 @@ TEST_F(devices_fixture, RollCallCleansNamesAndNumbersClashes)
     EXPECT_LT(log.find("Adding axis \"GamePad10#3 axis 0\""), log.find("End of DirectInput roll call"));
 
     close_window();
-    log = log_text();
+    log = text();
     for (const char* line : {"Killing GamePad10\n", "Killing GamePad10#2\n", "Killing GamePad10#3\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
@@ -306,7 +306,7 @@ TEST_F(devices_fixture, ManyAxesAndButtonsKeepTheFirstOnes)
     EXPECT_EQ(big->button_count, joy_buttons_max);
     EXPECT_EQ(axis_names().size(), size_t(joy_axes_max));
     EXPECT_EQ(axis_names().back(), "Big axis 99");
-    std::string log = log_text();
+    std::string log = text();
     EXPECT_NE(log.find("120 axes, 300 keys\n"), std::string::npos);
     EXPECT_NE(log.find("The first ignored axis is called \"axis 100\"\n"), std::string::npos);
     EXPECT_NE(log.find("The first ignored button is called \"button 256\"\n"), std::string::npos);

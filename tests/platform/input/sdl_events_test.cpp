@@ -182,7 +182,7 @@ TEST_F(input_fixture, SizeChangeIsStoredAndLogged)
     drain();
     EXPECT_EQ(win->client_width, 222);
     EXPECT_EQ(win->client_height, 111);
-    EXPECT_NE(env.log_text().find("WM_SIZE message 222x111\n"), std::string::npos);
+    EXPECT_NE(env.text().find("WM_SIZE message 222x111\n"), std::string::npos);
 }
 
 // Stamp conversion alone, on a window record that has no SDL window.

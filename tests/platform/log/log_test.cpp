@@ -3,6 +3,8 @@
 #include "platform/log/names.h"
 #include "platform/log/options.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,14 +18,6 @@ namespace {
 
 uint64_t fake_ms;
 uint64_t fake_counter() { return fake_ms; }
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct LogFile : testing::Test {
     std::string path;
@@ -51,7 +45,7 @@ TEST_F(LogFile, FirstMessageNamesTheFileAndIsNotWritten)
 {
     log_printf("%s", ("BRAM_LOGFILE=" + path).c_str());
     log_printf("hello %d\n", 7);
-    EXPECT_EQ(read_file(path), "[1:02:05.50] Logfile \"" + path + "\" opened\n"
+    EXPECT_EQ(read_text(path), "[1:02:05.50] Logfile \"" + path + "\" opened\n"
                                "[1:02:05.50] BRAM 0.31\n"
                                "[1:02:05.50] hello 7\n");
 }
@@ -61,7 +55,7 @@ TEST_F(LogFile, EnvironmentWinsAndAnyOtherFirstMessageIsThirdLine)
     setenv("BRAM_LOGFILE", path.c_str(), 1);
     fake_ms = uint64_t(52) * 3600000 + 13 * 60000 + 7450;
     log_printf("first\n");
-    EXPECT_EQ(read_file(path), "[52:13:07.45] Logfile \"" + path + "\" opened\n"
+    EXPECT_EQ(read_text(path), "[52:13:07.45] Logfile \"" + path + "\" opened\n"
                                "[52:13:07.45] BRAM 0.31\n"
                                "[52:13:07.45] first\n");
 }
@@ -71,7 +65,7 @@ TEST_F(LogFile, EnvironmentPathSkipsTheGamesFirstMessage)
     setenv("BRAM_LOGFILE", path.c_str(), 1);
     log_printf("BRAM_LOGFILE=/nonexistent/elsewhere.txt");
     log_printf("next\n");
-    std::string text = read_file(path);
+    std::string text = read_text(path);
     EXPECT_EQ(text.find("elsewhere"), std::string::npos);
     EXPECT_NE(text.find("] next\n"), std::string::npos);
 }
@@ -84,7 +78,7 @@ TEST_F(LogFile, AppendAndRewriteModes)
         log_test_reset();
         setenv("BRAM_LOGFILE", (c.prefix + path).c_str(), 1);
         log_printf("x\n");
-        std::string text = read_file(path);
+        std::string text = read_text(path);
         EXPECT_EQ(text.rfind("old\n", 0) == 0, c.keeps) << c.prefix;
         EXPECT_NE(text.find("Logfile \"" + path + "\" opened"), std::string::npos) << c.prefix;
     }
@@ -95,14 +89,14 @@ TEST_F(LogFile, NoPathMeansNoLogForTheWholeRun)
     log_printf("plain first message\n");
     setenv("BRAM_LOGFILE", path.c_str(), 1);
     log_printf("later\n");
-    EXPECT_EQ(read_file(path), "");
+    EXPECT_EQ(read_text(path), "");
 }
 
 TEST_F(LogFile, ErrorLineAndUnformattedPathText)
 {
     log_printf("%s", ("BRAM_LOGFILE=" + path).c_str());
     log_error("Can't create window!\n");
-    EXPECT_NE(read_file(path).find("] Error: Can't create window!\n\n"), std::string::npos);
+    EXPECT_NE(read_text(path).find("] Error: Can't create window!\n\n"), std::string::npos);
 }
 
 struct Options : testing::Test {

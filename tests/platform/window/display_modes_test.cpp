@@ -32,7 +32,7 @@ TEST(DisplayModes, ListKeepsUsableDepthsOnceWithTheDesktopFirst)
     for (size_t i = 0; i < want.size(); ++i)
         EXPECT_TRUE(same(list[i], want[i])) << i;
 
-    std::string log = env.log_text();
+    std::string log = env.text();
     EXPECT_NE(log.find("Registry mode is 1280x1024x32@60hz\n"), std::string::npos);
     EXPECT_NE(log.find("Found mode 640x480x4@60hz (ignored)\n"), std::string::npos);
     EXPECT_NE(log.find("Found mode 800x600x16@60hz\n"), std::string::npos);
@@ -42,7 +42,7 @@ TEST(DisplayModes, ListKeepsUsableDepthsOnceWithTheDesktopFirst)
     mode_entry odd{1024, 768, 12, 60};
     list = modes_build(&odd, {});
     EXPECT_EQ(list.size(), 1u);
-    EXPECT_NE(env.log_text().find("Registry mode is 1024x768x12@60hz (ignored)\n"), std::string::npos);
+    EXPECT_NE(env.text().find("Registry mode is 1024x768x12@60hz (ignored)\n"), std::string::npos);
 }
 
 TEST(DisplayModes, ChoiceTakesTheSmallestExcessOrTheDesktop)

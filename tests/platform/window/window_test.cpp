@@ -149,7 +149,7 @@ TEST_F(window_fixture, OpenAndCloseLogTheirStepsInOrder)
     win = nullptr;
     EXPECT_EQ(fake.destroyed, 1);
 
-    std::string log = env.log_text();
+    std::string log = env.text();
     const char* steps[] = {
         "Options:\n",
         " threaded: [off]\n",
@@ -174,7 +174,7 @@ TEST_F(window_fixture, ThreadedSettingIsLoggedAndTheWindowStillWorks)
     opt_test_reset();
     ASSERT_TRUE(open(160, 120));
     unsetenv("BRAM_OPTIONS");
-    std::string log = env.log_text();
+    std::string log = env.text();
     EXPECT_NE(log.find(" threaded: [on]\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Message processing thread not available"), std::string::npos) << log;
     EXPECT_TRUE(frame_becomes(160, 120));
@@ -185,7 +185,7 @@ TEST_F(window_fixture, WindowedModeChangeResizesAndLogsTheSize)
     ASSERT_TRUE(open(320, 240));
     EXPECT_EQ(win_set_video_mode(win, 400, 300, 0), 1);
     EXPECT_TRUE(frame_becomes(400, 300));
-    EXPECT_NE(env.log_text().find("WM_SIZE message 400x300\n"), std::string::npos);
+    EXPECT_NE(env.text().find("WM_SIZE message 400x300\n"), std::string::npos);
 }
 
 // Without a window manager Xvfb may leave a fullscreen window at its size,
