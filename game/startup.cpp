@@ -195,6 +195,8 @@ int shell_startup(int argc, char** argv, int* exit_status)
         *exit_status = 1;
         return 0;
     }
+    for (auto& entry : server_name_history)
+        entry[0] = '\0';
     console_clear();
     startup_video_modes();
     settings_apply_stability(int(settings.stability.value));
