@@ -7,6 +7,7 @@
 #include "platform/clock/clock.h"
 
 #include <algorithm>
+#include <cstdint>
 
 double clock_seconds()
 {
@@ -52,7 +53,8 @@ double frame_measure(frame_clock* c, int warp, float lock_fps, double* now)
 
 float net_clock_factor(int server_tick, int race_clock, int race_start_tick)
 {
-    float lead = float(step_dt) * float(server_tick - race_clock - 1);
+    // Both clocks come from the server: the difference may not fit an int.
+    float lead = float(step_dt) * float(int64_t(server_tick) - race_clock - 1);
     if (lead >= 0 && race_clock < race_start_tick)
         return 1 + 3 * std::clamp(lead, 0.0f, 1.0f);
     if (lead >= 0)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 uint64_t fake_ms;
@@ -74,6 +76,8 @@ TEST(NetClock, FollowsTheServer)
         {1, 0, 0, 1.0f},          // in step
         {100, 300, 0, 0.5f},      // more than a second ahead
         {100 - 63, 100, 0, 0.75f},// 0.5 s ahead
+        {INT_MAX, INT_MIN, INT_MIN, 1.125f}, // far apart: no wrap in the difference
+        {INT_MIN, INT_MAX, 0, 0.5f},
     };
     for (auto k : cases)
         EXPECT_FLOAT_EQ(net_clock_factor(k.server, k.local, k.start), k.want)
