@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstdarg>
 #include <cstdint>
 
@@ -52,11 +53,12 @@ int digit_value(int c)
 }
 
 // The shared integer reader: base 0 (from the prefix), 8, 10 or 16, at
-// most `width` bytes (0: no limit). 1 converted, 0 no number, -1 end of
+// most `width` bytes (0: INT_MAX, which keeps the counts in range on a
+// gzip stream of endless digits). 1 converted, 0 no number, -1 end of
 // input where the number should start.
 int file_scan_integer(data_file* f, int base, int width, int32_t* value)
 {
-    int left = width > 0 ? width : -1;
+    int left = width > 0 ? width : INT_MAX;
     int c = scan_get(f);
     if (c < 0)
         return scan_input_failure;
