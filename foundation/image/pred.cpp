@@ -33,18 +33,18 @@ int pred_image_read(const char* magic, image_input& in, mip_image* out, int chan
         return 0;
     input_getc(in);
 
-    size_t body_size = mip_level_bytes(int(w), int(h), file_channels);
-    std::vector<uint8_t> body;
-    image_assign_bytes(body, body_size);
-    size_t got = input_read(in, body.data(), body_size);
-    std::fill(body.begin() + ptrdiff_t(got), body.end(), pred_missing_byte);
-
+    // One row of differences at a time, so that a picture costs no more
+    // than its chain however large the body.
+    std::vector<uint8_t> row;
+    image_assign_bytes(row, mip_level_bytes(int(w), 1, file_channels));
     mip_alloc(out, int(w), int(h), channels);
     uint8_t* p = out->pixels.data();
-    const uint8_t* d = body.data();
     ptrdiff_t stride = ptrdiff_t(w) * channels;
     int decoded = std::min(channels, file_channels);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        size_t got = input_read(in, row.data(), row.size());
+        std::fill(row.begin() + ptrdiff_t(got), row.end(), pred_missing_byte);
+        const uint8_t* d = row.data();
         for (int x = 0; x < w; ++x, p += channels, d += file_channels) {
             for (int c = 0; c < decoded; ++c)
                 p[c] = uint8_t(predict(p + c, x, y, stride, channels) + d[c]);
@@ -52,6 +52,7 @@ int pred_image_read(const char* magic, image_input& in, mip_image* out, int chan
             if (channels > file_channels)
                 p[3] = 255;
         }
+    }
     image_build_mips(out);
     return 1;
 }

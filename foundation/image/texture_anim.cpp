@@ -121,6 +121,16 @@ static int frames_match(const std::vector<mip_image>& frames)
     return 1;
 }
 
+// The frames of one animation hold no more than the largest single
+// picture. Every frame must match frame 0, so the frames still to come are
+// counted at its size: many PNG lines naming one large picture are refused
+// before they are read.
+static bool frames_fit(size_t total, const mip_image& first, long long frames_left)
+{
+    size_t limit = mip_chain_pixels(image_max_side, image_max_side) * 4;
+    return total <= limit && size_t(frames_left) * first.pixels.size() <= limit - total;
+}
+
 static unsigned anim_read(image_input& in, int repeat_s, int repeat_t)
 {
     texture_anim a;
@@ -130,9 +140,16 @@ static unsigned anim_read(image_input& in, int repeat_s, int repeat_t)
         return 0;
     }
     a.frames.resize(size_t(frame_count));
-    for (int i = 0; i < int(frame_count); ++i)
+    size_t total = 0;
+    for (int i = 0; i < int(frame_count); ++i) {
         if (!read_frame(in, i, &a.frames[size_t(i)]))
             return 0;
+        total += a.frames[size_t(i)].pixels.size();
+        if (!frames_fit(total, a.frames[0], frame_count - 1 - i)) {
+            console_print("Error reading .seq");
+            return 0;
+        }
+    }
     if (!frames_match(a.frames))
         return 0;
     a.current_frame = a.seq[0];

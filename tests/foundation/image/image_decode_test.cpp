@@ -2,7 +2,10 @@
 #include "foundation/image/image.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,42 @@ TEST(ImageDecode, PgmRawAndText)
         grey_image none;
         EXPECT_EQ(pgm_read(in, &none), 0);
     }
+}
+
+
+// Address space in use now, in bytes.
+size_t mapped_bytes()
+{
+    unsigned long pages = 0;
+    if (FILE* f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%lu", &pages) != 1)
+            pages = 0;
+        fclose(f);
+    }
+    return size_t(pages) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// A header alone asks for the whole picture: decoding must need no more
+// than the chain itself, not a second copy of the body beside it.
+TEST(ImageDecodeDeathTest, PredictiveBodyCostsNoMoreThanItsChain)
+{
+    constexpr int side = 4096;
+    constexpr size_t margin = 32 << 20;
+    std::vector<uint8_t> file = bytes("Q7 4096 4096\n");
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max =
+                mapped_bytes() + mip_chain_pixels(side, side) * 4 + margin;
+            setrlimit(RLIMIT_AS, &limit);
+            image_input in = image_input_bytes(file);
+            char magic[4];
+            mip_image m;
+            int ok = input_word(in, magic, sizeof magic) && pred_image_read(magic, in, &m, 4) &&
+                     m.pixels[0] == 255;
+            _exit(ok ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -156,6 +156,20 @@ TEST_F(TextureAnim, DamagedFilesAreRefusedWithTheirMessage)
     console_clear();
     EXPECT_EQ(load("depth.seq", "ANIM1 1 2 1 0 0 " + q7_frame(1) + "PNG " + p + "\n"), 0u);
     EXPECT_EQ(console_lines_since_clear(), std::vector<std::string>{"Depth mismatch reading .seq"});
+
+    // Many lines naming one small file of a large picture would ask for
+    // far more memory than any picture may take.
+    constexpr int side = 2048, frames = 100;
+    std::vector<uint8_t> black(size_t(side) * side * 3);
+    std::string big = folder.path + "/big.png";
+    folder.files.push_back(big);
+    ASSERT_EQ(image_png_write_rgb(big.c_str(), black.data(), side, side), 1);
+    std::string seq = "ANIM1 1 " + std::to_string(frames) + " 1 0 0\n";
+    for (int i = 0; i < frames; ++i)
+        seq += "PNG " + big + "\n";
+    console_clear();
+    EXPECT_EQ(load("bomb.seq", seq), 0u);
+    EXPECT_EQ(console_lines_since_clear(), std::vector<std::string>{"Error reading .seq"});
 }
 
 }  // namespace
