@@ -81,6 +81,12 @@ struct render_case {
     bool warm = false;
 };
 
+// Cases print as their names (in test listings too).
+void PrintTo(const render_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const bytes full = bytes(100, 255);
 
 const render_case render_cases[] = {
