@@ -7,13 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
-
-static bool ends_with(const std::string& s, const char* suffix)
-{
-    size_t n = strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
 
 std::string track_desc_name(const std::string& text)
 {
@@ -43,7 +36,7 @@ std::vector<track_entry> tracks_find(const char* const* names)
     std::vector<track_entry> found;
     for (; *names; ++names) {
         std::string name = *names;
-        if (!ends_with(name, "/terrain.hf") && !ends_with(name, "/terrain.hf.gz"))
+        if (!name.ends_with("/terrain.hf") && !name.ends_with("/terrain.hf.gz"))
             continue;
         std::string dir = name.substr(0, name.rfind('/'));
         std::string long_name = track_read_desc(dir);
@@ -81,7 +74,7 @@ std::vector<demo_entry> demos_find(const char* const* names)
     std::vector<demo_entry> found;
     for (; *names; ++names) {
         std::string path = *names;
-        if (path.compare(0, 6, "demos/") != 0 || !ends_with(path, ".rvdemo"))
+        if (!path.starts_with("demos/") || !path.ends_with(".rvdemo"))
             continue;
         std::string name = demo_display_name(path);
         if (debug_level)

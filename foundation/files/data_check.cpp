@@ -45,23 +45,12 @@ int data_digest_of_file(const char* path, uint8_t* digest20)
     return 1;
 }
 
-// Hands the log its file: a first message "BRAM_LOGFILE=path" is taken by
-// the log as the path, unformatted. A path with a '%' goes through the
-// variable instead (which the log prefers, and which is kept when the user
-// set it), so that no folder name is ever read as a format.
+// Hands the log its file: the log reads a first message "BRAM_LOGFILE=path"
+// (after formatting, so the folder name is never a format) as its path,
+// unless the user set the variable.
 static void data_name_log_file(const char* folder)
 {
-    std::string path = std::string(folder) + "lastlog.txt";
-    if (path.find('%') == std::string::npos) {
-        std::string message = "BRAM_LOGFILE=" + path;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
-        log_printf(message.c_str());
-#pragma GCC diagnostic pop
-        return;
-    }
-    host_set_env_default("BRAM_LOGFILE", path.c_str());
-    log_printf("BRAM_LOGFILE=%s", path.c_str());
+    log_printf("BRAM_LOGFILE=%slastlog.txt", folder);
 }
 
 int data_locate()

@@ -100,12 +100,6 @@ void index_sort()
     seq = std::move(sorted_seq);
 }
 
-bool ends_with(const std::string& s, const char* tail)
-{
-    size_t n = std::char_traits<char>::length(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
 int index_read_archives(int first_number)
 {
     int number = first_number;
@@ -113,7 +107,7 @@ int index_read_archives(int first_number)
     std::vector<archive_member> members;
     for (size_t i = 0; i < count; i++) {
         const file_index_entry& archive = index.entries[i];
-        if (archive.name.size() <= 4 || !ends_with(archive.name, ".saf"))
+        if (archive.name.size() <= 4 || !archive.name.ends_with(".saf"))
             continue;
         int source = number++;
         const char* path = archive.path;

@@ -7,11 +7,6 @@
 #include <string>
 #include <string_view>
 
-static bool ends_with(std::string_view s, std::string_view tail)
-{
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 void skin_list_variants(growable_array<const char*>& paths, growable_array<const char*>& names,
                         const char* prefix)
 {
@@ -25,7 +20,7 @@ void skin_list_variants(growable_array<const char*>& paths, growable_array<const
     std::string_view want(prefix);
     for (const char* const* p = file_list_all(); *p; p++) {
         std::string_view name(*p);
-        if (!ends_with(name, ".png") || ends_with(name, "_norm.png") || ends_with(name, "_spec.png"))
+        if (!name.ends_with(".png") || name.ends_with("_norm.png") || name.ends_with("_spec.png"))
             continue;
         size_t slash = name.rfind('/');
         std::string_view leaf = slash == std::string_view::npos ? name : name.substr(slash + 1);

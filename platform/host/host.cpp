@@ -84,8 +84,3 @@ int host_spawn(const char* program, const char* argument)
     pid_t pid;
     return posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0;
 }
-
-void host_set_env_default(const char* name, const char* value)
-{
-    setenv(name, value, 0);
-}

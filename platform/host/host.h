@@ -33,6 +33,3 @@ std::string host_program_folder();
 // Runs `program` with the one argument, found through PATH, without a
 // shell and without waiting for it. 1 when it started.
 int host_spawn(const char* program, const char* argument);
-
-// Sets the environment variable unless it is already set.
-void host_set_env_default(const char* name, const char* value);

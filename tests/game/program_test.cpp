@@ -8,12 +8,6 @@
 
 namespace {
 
-// Video libraries may print notes of their own before the program's words.
-bool ends_with(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 TEST(Program, WithoutGameDataReportsAndFails)
 {
     std::string empty = make_temp_dir();
@@ -53,7 +47,8 @@ TEST(Program, DataWithoutTracksEnds)
     env.insert(env.end(), {"-DISPLAY", "RV_HOME=" + data});
     run_result r = run_program({}, env);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(ends_with(r.err, "No tracks found\n")) << r.err;
+    // video libraries may print notes of their own before these words
+    EXPECT_TRUE(r.err.ends_with("No tracks found\n")) << r.err;
 }
 
 TEST(Program, BadCommandLineEndsBeforeAnyWindow)
@@ -72,11 +67,11 @@ TEST(Program, BadCommandLineEndsBeforeAnyWindow)
     for (auto row : rows) {
         run_result r = run_program({row.arg}, env);
         EXPECT_EQ(r.status, 1) << row.arg;
-        EXPECT_TRUE(ends_with(r.err, row.message)) << row.arg << ": " << r.err;
+        EXPECT_TRUE(r.err.ends_with(row.message)) << row.arg << ": " << r.err;
     }
     run_result r = run_program({"a.rvdemo", "b.rvdemo"}, env);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(ends_with(r.err, "Too many files!\n")) << r.err;
+    EXPECT_TRUE(r.err.ends_with("Too many files!\n")) << r.err;
 }
 
 }  // namespace
