@@ -86,7 +86,7 @@ static void loop_draw_scene()
 {
     switch (view_mode) {
     case 0:
-        render_view_from_slot(viewed_slot);
+        render_view_from_body(bike_get_rider_body(bikes[viewed_slot]), viewed_slot);
         if (show_hud)
             hud_draw(viewed_slot);
         break;

@@ -37,7 +37,7 @@ int menu_dispatch_input(int) { return 0; }
 
 void hud_draw(int) {}
 void hud_draw_results(int) {}
-void render_view_from_slot(int) {}
+void render_view_from_body(dBodyID, int) {}
 void camera_chase_draw() {}
 void camera_free_draw() {}
 

@@ -37,7 +37,7 @@ int menu_dispatch_input(int code);
 
 void hud_draw(int slot);
 void hud_draw_results(int slot);
-void render_view_from_slot(int slot);
+void render_view_from_body(dBodyID body, int slot);
 void camera_chase_draw();
 void camera_free_draw();
 

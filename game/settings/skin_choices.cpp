@@ -43,16 +43,3 @@ void settings_skin_choices_build()
     for (skin_list& l : skin_lists)
         skin_list_build(l);
 }
-
-void settings_bike_skins_build()
-{
-    skin_list_build(skin_lists[2]);
-}
-
-const char* settings_skin_path(const menu_choice& choice)
-{
-    for (const skin_list& l : skin_lists)
-        if (l.choice == &choice && choice.current >= 0 && choice.current < l.paths.count)
-            return l.paths.data[choice.current];
-    return nullptr;
-}
