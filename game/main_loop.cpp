@@ -10,6 +10,7 @@
 #include "foundation/gl/view.h"
 #include "foundation/shared/game_values.h"
 #include "foundation/text/text.h"
+#include "game/menu/menu.h"
 #include "game/pending/race.h"
 #include "game/cmdline.h"
 #include "game/cmdline_values.h"
@@ -26,8 +27,6 @@
 
 #include <cstdio>
 #include <vector>
-
-constexpr int menu_drag_code = 16;
 
 static bool loop_own_rider()
 {
@@ -142,7 +141,7 @@ static void loop_engine_sounds()
     float g;
     if (paused || view_mode == 2)
         g = 0;
-    else if (menu_mode == -1)
+    else if (menu_mode == menu_page::none)
         g = 1;
     else
         g = loop_own_rider() ? 0 : 0.25f;
@@ -158,7 +157,7 @@ static void loop_pointer()
     static int last_x, last_y;
     pointer_x = pointer_axis_x ? input_axis_read(pointer_axis_x) : 0;
     pointer_y = pointer_axis_y ? input_axis_read(pointer_axis_y) : 0;
-    if (menu_mode != -1) {
+    if (menu_mode != menu_page::none) {
         if (!pointer_left_held)
             menu_hover_select();
         else if (pointer_x != last_x || pointer_y != last_y)
@@ -208,29 +207,34 @@ static void loop_warp_next_race()
                int(settings.laps.value), settings.skill.current);
 }
 
+int main_loop_turn()
+{
+    loop_choose_view_mode();
+    if (!loop_frame())
+        return 0;
+    loop_engine_sounds();
+
+    double now;
+    double advance = frame_measure(&loop_clock, warp, lock_fps, &now);
+    if (net_socket != -1)
+        advance *= net_clock_factor(net_server_tick, race_clock, race_start_tick);
+    target_time += advance;
+    game_clock += advance;
+    loop_clock.last_frame = now;
+
+    loop_pointer();
+    loop_steps(now);
+    if (view_mode != 5) {
+        if (warp)
+            loop_warp_next_race();
+        terrain_update(current_terrain);
+        console_expire(game_clock);
+    }
+    return !quit_requested;
+}
+
 void main_loop_run()
 {
-    while (!quit_requested) {
-        loop_choose_view_mode();
-        if (!loop_frame())
-            return;
-        loop_engine_sounds();
-
-        double now;
-        double advance = frame_measure(&loop_clock, warp, lock_fps, &now);
-        if (net_socket != -1)
-            advance *= net_clock_factor(net_server_tick, race_clock, race_start_tick);
-        target_time += advance;
-        game_clock += advance;
-        loop_clock.last_frame = now;
-
-        loop_pointer();
-        loop_steps(now);
-        if (view_mode != 5) {
-            if (warp)
-                loop_warp_next_race();
-            terrain_update(current_terrain);
-            console_expire(game_clock);
-        }
+    while (!quit_requested && main_loop_turn()) {
     }
 }

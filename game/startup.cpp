@@ -16,6 +16,7 @@
 #include "foundation/gl/shaders.h"
 #include "foundation/text/font.h"
 #include "game/discovery.h"
+#include "game/menu/menu.h"
 #include "game/pending/race.h"
 #include "game/cmdline.h"
 #include "game/cmdline_values.h"
@@ -229,6 +230,7 @@ int shell_startup(int argc, char** argv, int* exit_status)
     pointer_axis_x = input_axis_open(shell_window, "cursor-x");
     pointer_axis_y = input_axis_open(shell_window, "cursor-y");
     bindings_resolve();
+    menu_keys_resolve(shell_window);
     objgrid_scratch[0].reserve(16);
     objgrid_scratch[1].reserve(16);
     startup_physics();
@@ -241,7 +243,7 @@ int shell_startup(int argc, char** argv, int* exit_status)
     startup_first_race(have_demo);
 
     demo_argument = nullptr;
-    menu_mode = connect_server ? -1 : 0;
+    menu_open(connect_server ? menu_page::none : menu_page::main);
     viewport_width = xres;
     viewport_height = yres;
     loop_clock.last_frame = clock_seconds();

@@ -1,5 +1,7 @@
 #include "game/pending/race.h"
 
+#include "foundation/files/console.h"
+#include "game/menu/menu.h"
 #include "game/shell.h"
 #include "platform/input/input.h"
 
@@ -24,16 +26,14 @@ void series_record_result() {}
 int net_socket = -1;
 int net_server_tick;
 int net_grid_position = 40;
-void net_disconnect() {}
+void net_disconnect()
+{
+    console_print("Disconnecting\n");
+    net_socket = -1;
+}
 void net_reset_client() {}
 void net_update() {}
 void net_cleanup() {}
-
-int menu_mode = -1;
-int menu_input_lock;
-void menu_draw() {}
-void menu_hover_select() {}
-int menu_dispatch_input(int) { return 0; }
 
 void hud_draw(int) {}
 void hud_draw_results(int) {}
@@ -43,13 +43,38 @@ void camera_free_draw() {}
 
 void bindings_resolve() {}
 void bindings_close() {}
+// An event that finds the page changed since the previous event locks the
+// menu for the rest of the frame.
+static void step_menu_event(int code, int pressed)
+{
+    static menu_page last_page;
+    static bool seen_one;
+    if (seen_one && menu_mode != last_page)
+        menu_input_lock = 1;
+    last_page = menu_mode;
+    seen_one = true;
+    if (!pressed)
+        return;
+    if (code == menu_keys.esc) {
+        menu_open(menu_mode == menu_page::none ? menu_page::main : menu_page::none);
+        if (menu_mode == menu_page::none)
+            return;
+    }
+    if (menu_mode != menu_page::none)
+        menu_dispatch_input(code);
+}
+
 int step_input(double deadline)
 {
     int s = int(deadline);
     int us = int((deadline - s) * 1000000.0);
     int code, pressed;
-    while (input_get_event_until(shell_window, &code, &pressed, s, us))
+    while (input_get_event_until(shell_window, &code, &pressed, s, us)) {
         if (code == key_close && pressed)
             quit_requested = 1;
+        if (code == menu_keys.cursor_left)
+            pointer_left_held = pressed;
+        step_menu_event(code, pressed);
+    }
     return 1;
 }

@@ -29,12 +29,6 @@ void net_reset_client();
 void net_update();
 void net_cleanup();
 
-extern int menu_mode;
-extern int menu_input_lock;
-void menu_draw();
-void menu_hover_select();
-int menu_dispatch_input(int code);
-
 void hud_draw(int slot);
 void hud_draw_results(int slot);
 void render_view_from_body(dBodyID body, int slot);
@@ -44,5 +38,7 @@ void camera_free_draw();
 void bindings_resolve();
 void bindings_close();
 // Reads the step's input; 0 when the rest of the step is skipped. Until the
-// controls exist it only drains the events due and honours the close event.
+// controls exist it drains the events due, honours the close event, keeps
+// the left button's state, opens and closes the menu on "esc" and hands
+// presses to the open page.
 int step_input(double deadline);
