@@ -8,7 +8,6 @@
 #include "foundation/files/stream.h"
 #include "foundation/gl/loading_screen.h"
 #include "foundation/gl/view.h"
-#include "foundation/shared/game_values.h"
 #include "foundation/text/text.h"
 #include "game/pending/race.h"
 #include "game/cmdline.h"
@@ -119,7 +118,7 @@ static int loop_frame()
         xres = f->width;
         yres = f->height;
     }
-    view_set_projection(float(f->width), float(f->height));
+    view_set_projection(float(f->width), float(f->height), settings.fov.value);
     loop_draw_scene();
     if (show_hud)
         hud_draw_results(viewed_slot);
@@ -222,6 +221,7 @@ void main_loop_run()
             advance *= net_clock_factor(net_server_tick, race_clock, race_start_tick);
         target_time += advance;
         game_clock += advance;
+        console_set_clock(game_clock);
         loop_clock.last_frame = now;
 
         loop_pointer();

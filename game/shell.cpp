@@ -15,6 +15,7 @@ unsigned hud_tach_texture, hud_shifter_texture, hud_pitboard_texture, title_text
 int detected_framebuffer_object, detected_fragment_shader;
 std::array<std::vector<int>, 2> objgrid_scratch;
 
+double game_clock;
 int view_mode;
 int audio_samples_per_step = int(88320 * step_dt);
 double simulated_time, target_time;

@@ -45,6 +45,7 @@ extern int detected_framebuffer_object, detected_fragment_shader;
 extern std::array<std::vector<int>, 2> objgrid_scratch;
 
 // Main loop state.
+extern double game_clock;  // seconds, advanced once per rendered frame
 extern int view_mode;  // 0 rider, 2 editor, 3 chase, 4 free camera, 5 no track
 extern int audio_samples_per_step;
 extern double simulated_time, target_time;
