@@ -4,7 +4,7 @@
 #include "game/shell.h"
 
 #include "bike/pending/bike.h"
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/stream.h"
 #include "foundation/gl/loading_screen.h"
 #include "foundation/gl/view.h"

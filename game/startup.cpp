@@ -5,11 +5,11 @@
 #include "game/shell.h"
 
 #include "bike/pending/bike.h"
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/data_check.h"
 #include "foundation/files/index.h"
 #include "foundation/files/stream.h"
-#include "foundation/files/utilities.h"
+#include "foundation/core/utilities.h"
 #include "foundation/gl/gl_caps.h"
 #include "foundation/gl/loading_screen.h"
 #include "foundation/image/texture.h"

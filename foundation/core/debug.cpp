@@ -1,6 +1,6 @@
 #include "foundation/core/debug.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 
 #include <cstdarg>
 #include <string>

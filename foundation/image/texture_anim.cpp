@@ -6,8 +6,8 @@
 #include "foundation/image/texture.h"
 #include "foundation/image/texture_anim.h"
 
-#include "foundation/files/console.h"
-#include "foundation/files/utilities.h"
+#include "foundation/core/console.h"
+#include "foundation/core/utilities.h"
 #include "foundation/image/image.h"
 #include "foundation/core/debug.h"
 

@@ -5,7 +5,7 @@
 // before the first set-up) is never purged.
 #include "foundation/image/texture.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/image/image.h"
 #include "foundation/image/texture_anim.h"
 #include "foundation/files/stream.h"

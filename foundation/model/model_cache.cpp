@@ -8,7 +8,7 @@
 // export live in their own files of this folder.
 #include "foundation/model/model_internal.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/gl/gl_caps.h"
 #include "foundation/core/debug.h"
 

@@ -1,5 +1,5 @@
 // The console ring. Main thread only.
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 
 #include "platform/log/log.h"
 
