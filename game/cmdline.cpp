@@ -17,7 +17,12 @@
 #include "game/cmdline.h"
 
 #include "foundation/files/folders.h"
-#include "foundation/shared/game_values.h"
+#include "bike/roost/roost.h"
+#include "foundation/image/texture.h"
+#include "foundation/model/model.h"
+#include "bike/robots/robots.h"
+#include "foundation/core/debug.h"
+#include "track/terrain/detail.h"
 #include "game/cmdline_values.h"
 #include "game/settings/settings.h"
 

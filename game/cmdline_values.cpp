@@ -18,6 +18,8 @@ const char* connect_server;
 const char* connect_password;
 float net_fake_lag;
 int net_fake_loss;
+int editor_enabled;
+const char* track_folder;
 
 void cmdline_values_reset()
 {

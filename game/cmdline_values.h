@@ -25,4 +25,10 @@ extern const char* connect_password;      // "--password"; null = none
 extern float net_fake_lag;  // seconds each received datagram is held back, 0..1
 extern int net_fake_loss;   // percentage of received datagrams dropped, 0..100
 
+// 1: the track editor is enabled ("--editor"); track loads set it up.
+extern int editor_enabled;
+// The chosen track's folder name, a plain name such as "pinegully"; null
+// when none is chosen. Track files are "@" + folder + "/" + name.
+extern const char* track_folder;
+
 void cmdline_values_reset();

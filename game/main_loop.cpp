@@ -4,17 +4,20 @@
 #include "game/shell.h"
 
 #include "bike/pending/bike.h"
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/stream.h"
 #include "foundation/gl/loading_screen.h"
 #include "foundation/gl/view.h"
-#include "foundation/shared/game_values.h"
 #include "foundation/text/text.h"
 #include "game/menu/menu.h"
+#include "game/pending/bindings.h"
+#include "game/pending/hud.h"
+#include "game/pending/net.h"
 #include "game/pending/race.h"
+#include "game/pending/render.h"
 #include "game/cmdline.h"
 #include "game/cmdline_values.h"
-#include "game/pending/settings.h"
+#include "game/settings/config.h"
 #include "game/settings/settings.h"
 #include "game/video_modes.h"
 #include "platform/input/axes.h"
@@ -118,7 +121,7 @@ static int loop_frame()
         xres = f->width;
         yres = f->height;
     }
-    view_set_projection(float(f->width), float(f->height));
+    view_set_projection(float(f->width), float(f->height), settings.fov.value);
     loop_draw_scene();
     if (show_hud)
         hud_draw_results(viewed_slot);
@@ -220,6 +223,7 @@ int main_loop_turn()
         advance *= net_clock_factor(net_server_tick, race_clock, race_start_tick);
     target_time += advance;
     game_clock += advance;
+    console_set_clock(game_clock);
     loop_clock.last_frame = now;
 
     loop_pointer();

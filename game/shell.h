@@ -3,8 +3,6 @@
 // main loop's state.
 #include "game/frame_timing.h"
 
-#include <ode/ode.h>
-
 #include <array>
 #include <csignal>
 #include <string>
@@ -24,8 +22,6 @@ extern int active_video_mode;
 extern std::vector<std::array<int, 2>> video_mode_sizes;  // per "Video Mode" option
 extern audio_handle* shell_audio;
 extern data_file* record_audio_stream;  // the --record-audio output
-extern dWorldID physics_world;
-extern dJointGroupID contact_group;
 
 struct track_entry {
     std::string dir;   // data-relative folder, such as "pinegully"
@@ -45,6 +41,7 @@ extern int detected_framebuffer_object, detected_fragment_shader;
 extern std::array<std::vector<int>, 2> objgrid_scratch;
 
 // Main loop state.
+extern double game_clock;  // seconds, advanced once per rendered frame
 extern int view_mode;  // 0 rider, 2 editor, 3 chase, 4 free camera, 5 no track
 extern int audio_samples_per_step;
 extern double simulated_time, target_time;

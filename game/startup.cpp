@@ -5,11 +5,14 @@
 #include "game/shell.h"
 
 #include "bike/pending/bike.h"
-#include "foundation/files/console.h"
+#include "bike/pending/steps.h"
+#include "bike/physics/world.h"
+#include "bike/timing/race_view.h"
+#include "foundation/core/console.h"
 #include "foundation/files/data_check.h"
 #include "foundation/files/index.h"
 #include "foundation/files/stream.h"
-#include "foundation/files/utilities.h"
+#include "foundation/core/utilities.h"
 #include "foundation/gl/gl_caps.h"
 #include "foundation/gl/loading_screen.h"
 #include "foundation/image/texture.h"
@@ -17,10 +20,14 @@
 #include "foundation/text/font.h"
 #include "game/discovery.h"
 #include "game/menu/menu.h"
+#include "game/pending/bindings.h"
+#include "game/pending/demo.h"
+#include "game/pending/net.h"
 #include "game/pending/race.h"
+#include "game/pending/series.h"
 #include "game/cmdline.h"
 #include "game/cmdline_values.h"
-#include "game/pending/settings.h"
+#include "game/settings/config.h"
 #include "game/settings/skin_choices.h"
 #include "game/settings/settings.h"
 #include "game/video_modes.h"
@@ -30,6 +37,7 @@
 #include "platform/audio/audio.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "track/load/load_hooks.h"
 #include "track/pending/track.h"
 
 #include <GL/gl.h>
@@ -41,7 +49,6 @@
 constexpr int window_wait_attempts = 162;
 constexpr const char* default_track = "pinegully";
 
-static bool ode_open;
 
 // Option texts and pointers live for the whole run.
 static std::vector<std::string> video_mode_texts;
@@ -164,11 +171,7 @@ static int startup_gl()
 static void startup_physics()
 {
     current_terrain = &terrain_instance;
-    dInitODE2(0);
-    ode_open = true;
-    physics_world = dWorldCreate();
-    dWorldSetGravity(physics_world, 0, -32, 0);
-    contact_group = dJointGroupCreate(0);
+    physics_open();
 }
 
 static void startup_first_race(bool have_demo)
@@ -285,9 +288,7 @@ void shell_shutdown()
         lines_save(lines_level == 0 ? "lines_novice" : lines_level == 1 ? "lines_amateur"
                                                                          : "lines_expert");
     lines_store_empty();
-    if (contact_group)
-        dJointGroupDestroy(contact_group);
-    contact_group = nullptr;
+    physics_contact_group_destroy();
 
     log_printf("Deallocating bikes\n");
     for (bike*& b : bikes) {
@@ -300,12 +301,7 @@ void shell_shutdown()
     demo_play_close();
     demo_record_close();
     track_free();
-    if (physics_world)
-        dWorldDestroy(physics_world);
-    physics_world = nullptr;
-    if (ode_open)
-        dCloseODE();
-    ode_open = false;
+    physics_close();
     for (auto& a : objgrid_scratch)
         std::vector<int>().swap(a);
 
@@ -352,10 +348,16 @@ static void shell_fatal_message(const char* title, const char* text)
 static constexpr util_fatal_hooks shell_fatal_hooks = {
     shell_fatal_close_audio, shell_fatal_close_window, shell_fatal_message};
 
+// The calls that lower layers make upward, through hooks installed once.
+static constexpr bike_race_hooks shell_race_hooks = {race_check_finish};
+static constexpr track_load_hooks shell_track_hooks = {lines_store_create};
+
 int game_main(int argc, char** argv)
 {
     shell_signals_install();
     util_set_fatal_hooks(&shell_fatal_hooks);
+    bike_set_race_hooks(&shell_race_hooks);
+    track_set_load_hooks(&shell_track_hooks);
     try {
         int status = 0;
         if (!shell_startup(argc, argv, &status))

@@ -14,6 +14,10 @@ constexpr int tex_repeat_flag = 1 << 16;
 // Race set-up resets it when it loads a track.
 extern long long texture_memory;
 
+// Top mip levels skipped when model and object textures load, from
+// "Model Texture Detail" (the command line may override it).
+extern int texture_detail;
+
 // The current generation; race set-up adds 1 before it loads a track.
 // Entries of generation 0 were loaded before the first set-up and stay.
 extern int texture_generation;

@@ -6,10 +6,10 @@
 #include "foundation/image/texture.h"
 #include "foundation/image/texture_anim.h"
 
-#include "foundation/files/console.h"
-#include "foundation/files/utilities.h"
+#include "foundation/core/console.h"
+#include "foundation/core/utilities.h"
 #include "foundation/image/image.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
 
 #include <GL/gl.h>
 
@@ -173,8 +173,7 @@ void anim_purge(bool (*cached)(unsigned tid))
     for (size_t i = animations.size(); i-- > 0;) {
         if (cached(animations[i].tid))
             continue;
-        if (debug_level >= 1)
-            console_printf("deleting anim %d for tid %u", int(i), animations[i].tid);
+        debug_printf("deleting anim %d for tid %u", int(i), animations[i].tid);
         animations.erase(animations.begin() + ptrdiff_t(i));
     }
 }

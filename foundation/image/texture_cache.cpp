@@ -5,11 +5,11 @@
 // before the first set-up) is never purged.
 #include "foundation/image/texture.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/image/image.h"
 #include "foundation/image/texture_anim.h"
 #include "foundation/files/stream.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
 
 #include <GL/gl.h>
 
@@ -84,6 +84,8 @@ static unsigned load_by_magic(image_input& in, int skip, int rs, int rt, int* w,
                              skip);
 }
 
+int texture_detail = 1;
+
 unsigned tex_load(const char* name)
 {
     int skip = texture_detail;
@@ -101,8 +103,7 @@ unsigned tex_load(const char* name)
     long long memory_before = texture_memory;
     data_file* f = file_open(name, "rb");
     if (!f) {
-        if (debug_level >= 1)
-            console_printf("Can't open texture \"%.900s\"", name);
+        debug_printf("Can't open texture \"%.900s\"", name);
         return 0;
     }
     int rs = strstr(name, "-hrepeat.") || strstr(name, "-repeat.") ? tex_repeat_flag : 0;
@@ -147,8 +148,7 @@ void tex_purge()
         texture_entry& e = cache[i];
         if (e.generation == 0 || e.generation == texture_generation)
             continue;
-        if (debug_level >= 1)
-            console_printf("deleting tid %u (%.900s)", e.tid, e.name.c_str());
+        debug_printf("deleting tid %u (%.900s)", e.tid, e.name.c_str());
         GLuint name = e.tid;
         glDeleteTextures(1, &name);
         cache.erase(cache.begin() + ptrdiff_t(i));

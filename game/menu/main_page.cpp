@@ -5,7 +5,7 @@
 #include "game/menu/menu.h"
 
 #include "foundation/gl/view.h"
-#include "foundation/shared/game_values.h"
+#include "game/shell.h"
 #include "foundation/text/text.h"
 #include "game/menu/pages.h"
 #include "game/menu/widgets.h"

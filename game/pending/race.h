@@ -1,6 +1,5 @@
 #pragma once
-// Race set-up, race step, demos, series, network client, menus, HUD,
-// cameras and step input: not built yet.
+// Race set-up and the race step: not built yet.
 #include "bike/pending/bike.h"
 
 extern int race_clock;
@@ -15,30 +14,6 @@ extern int paused;
 
 void race_reset(const int* lineup, int play_demo, int record, int time_limit, int laps, int skill);
 void race_tick();
-int demo_play_open();
-void demo_play_close();
-void demo_record_close();
-void series_load_all();
-void series_record_result();
-
-extern int net_socket;
-extern int net_server_tick;
-extern int net_grid_position;
-void net_disconnect();
-void net_reset_client();
-void net_update();
-void net_cleanup();
-
-void hud_draw(int slot);
-void hud_draw_results(int slot);
-void render_view_from_body(dBodyID body, int slot);
-void camera_chase_draw();
-void camera_free_draw();
-
-void bindings_resolve();
-void bindings_close();
-// Reads the step's input; 0 when the rest of the step is skipped. Until the
-// controls exist it drains the events due, honours the close event, keeps
-// the left button's state, opens and closes the menu on "esc" and hands
-// presses to the open page.
-int step_input(double deadline);
+// Rebuilds the race order and settles the finish; the gate step reaches it
+// through the bike layer's race hook.
+void race_check_finish();

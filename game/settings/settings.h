@@ -1,8 +1,8 @@
 #pragma once
 // The settings store: every labelled setting as one record of the static
 // `settings` table, the plain values beside it, and the bike-name tables.
-// Main thread only. Values that lower subsystems read live in
-// foundation/shared/game_values.h.
+// Main thread only. Values that lower subsystems read live with those
+// subsystems; settings_compute_derived sets them.
 #include "game/settings/records.h"
 
 #include <array>
@@ -156,9 +156,9 @@ void settings_set_options(menu_choice* choice, std::span<const char* const> opti
 // The chosen option's text; "" for an empty list.
 const char* settings_choice_text(const menu_choice& choice);
 
-// Start-up, after the settings file and before the command line: the render
-// values of game_values.h from the graphics settings, in single precision.
-// Also points setting_fov and setting_model_detail at their records.
+// Start-up, after the settings file and before the command line: the
+// terrain, ground-texture, model and thrown-dirt values of the modules that
+// read them, from the graphics settings, in single precision.
 void settings_compute_derived();
 // roost_frequency from "Roost Density"; the Graphics page calls it on change.
 void settings_compute_roost_frequency();

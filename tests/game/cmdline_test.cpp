@@ -1,6 +1,11 @@
 #include "game/cmdline.h"
 
-#include "foundation/shared/game_values.h"
+#include "bike/robots/robots.h"
+#include "bike/roost/roost.h"
+#include "foundation/core/debug.h"
+#include "foundation/image/texture.h"
+#include "foundation/model/model.h"
+#include "track/terrain/detail.h"
 #include "game/cmdline_values.h"
 #include "game/settings/settings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers every test suite shares: reading a file back, a log file of the
 // current test's own, and the console lines printed since console_clear().
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "platform/log/log.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "foundation/gl/gl_test_context.h"
 #include "foundation/image/image.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
 
 namespace {
 

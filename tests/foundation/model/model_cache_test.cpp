@@ -2,7 +2,7 @@
 // purge by generation.
 #include "foundation/model/model.h"
 
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
 #include "model_fixture.h"
 
 namespace {

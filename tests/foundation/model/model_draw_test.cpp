@@ -4,7 +4,6 @@
 
 #include "foundation/gl/gl_caps.h"
 #include "foundation/gl/shaders.h"
-#include "foundation/shared/game_values.h"
 #include "foundation/gl/gl_test_context.h"
 #include "foundation/test_folder.h"
 
@@ -74,9 +73,6 @@ struct model_draw_fixture : testing::Test {
     {
         REQUIRE_GL();
         gl_init_extensions();
-        camera_position[0] = eye_above[0];
-        camera_position[1] = eye_above[1];
-        camera_position[2] = eye_above[2];
         lod_scale = 1;
         lod_bias = 0;
     }
@@ -219,15 +215,15 @@ TEST_F(model_draw_fixture, LevelOfDetailChoosesWhatIsDrawn)
     model* m = load("far.qb", "QB1\n" + floor_submesh("8 1 1 1 1", -1.5f));
     ASSERT_TRUE(m);
     ASSERT_TRUE(m->next_lod);
-    camera_position[1] = 1;  // closer than 2 feet: the head
+    const float eye_near[3] = {0, 1, 0};  // closer than 2 feet: the head
+    const float eye_far[3] = {0, 2, 0};   // from 2 feet: LOD 1
     view_from_above();
-    model_draw_lit_rigid(m, eye_above, origin, identity);
+    model_draw_lit_rigid(m, eye_near, origin, identity);
     std::vector<uint8_t> frame = gl_test_read_frame();
     EXPECT_EQ(gl_test_pixel(frame, 12, 32)[0], 255);
     EXPECT_EQ(gl_test_pixel(frame, 52, 32)[0], 0);
-    camera_position[1] = 2;  // from 2 feet: LOD 1
     view_from_above();
-    model_draw_lit_rigid(m, eye_above, origin, identity);
+    model_draw_lit_rigid(m, eye_far, origin, identity);
     frame = gl_test_read_frame();
     EXPECT_EQ(gl_test_pixel(frame, 12, 32)[0], 0);
     EXPECT_EQ(gl_test_pixel(frame, 52, 32)[0], 255);

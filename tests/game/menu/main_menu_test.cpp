@@ -2,7 +2,7 @@
 // the input lock, and what the window shows.
 #include "harness.h"
 
-#include "foundation/shared/game_values.h"
+#include "game/shell.h"
 #include "game/menu/menu.h"
 #include "game/menu/pages.h"
 #include "game/shell.h"

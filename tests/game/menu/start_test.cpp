@@ -2,8 +2,8 @@
 // server and the race set-up, and the values handed on.
 #include "game/menu/menu.h"
 
-#include "foundation/files/console.h"
-#include "game/pending/race.h"
+#include "foundation/core/console.h"
+#include "game/pending/net.h"
 #include "support/test_support.h"
 
 #include <string>

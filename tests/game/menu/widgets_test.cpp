@@ -147,7 +147,7 @@ shown_frame draw_choice_row(widget_drawing* t, menu_choice* c)
 {
     const frame_info* f = gl_begin_frame(shell_window);
     EXPECT_NE(f, nullptr);
-    view_set_projection(float(f->width), float(f->height));
+    view_set_projection(float(f->width), float(f->height), settings.fov.value);
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     menu_vec origin, ppu;

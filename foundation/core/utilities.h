@@ -1,7 +1,7 @@
 #pragma once
 // Small services the whole game uses: an in-place heap sort, allocation
-// that ends the program when memory runs out, the string pool, a suffix
-// replacement for file names and the 15-bit random source.
+// that ends the program when memory runs out, a suffix replacement for
+// file names and the 15-bit random source.
 #include <cstdlib>
 #include <memory>
 
@@ -32,10 +32,6 @@ struct mem_free_deleter {
     void operator()(void* p) const { free(p); }
 };
 using mem_string = std::unique_ptr<char, mem_free_deleter>;
-
-// The pooled copy of the text: equal texts give the same pointer, and the
-// copy lives for the whole run.
-const char* str_intern(const char* text);
 
 // The name with its old suffix (exact, case-sensitive) replaced by the new
 // one, or null when the name does not end in the old suffix.

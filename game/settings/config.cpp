@@ -1,4 +1,4 @@
-#include "game/pending/settings.h"
+#include "game/settings/config.h"
 
 int settings_apply_stability(int) { return 0; }
 void config_read() {}

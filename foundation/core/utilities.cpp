@@ -1,8 +1,8 @@
-// Core utilities. Main thread only. The string pool and the random state
-// are program-wide and live for the whole run.
-#include "foundation/files/utilities.h"
+// Core utilities. Main thread only. The random state is program-wide and
+// lives for the whole run.
+#include "foundation/core/utilities.h"
 
-#include "foundation/files/growable_array.h"
+#include "foundation/core/growable_array.h"
 
 #include <cassert>
 #include <cstdint>
@@ -71,23 +71,6 @@ void* mem_alloc_or_die(int size)
     if (!p)
         util_fatal_out_of_memory();
     return p;
-}
-
-static growable_array<char*> string_pool;
-
-const char* str_intern(const char* text)
-{
-    array_init(string_pool);
-    for (char* s : string_pool)
-        if (strcmp(s, text) == 0)
-            return s;
-    size_t n = strlen(text) + 1;
-    auto* copy = static_cast<char*>(malloc(n));
-    if (!copy)
-        util_fatal_out_of_memory();
-    memcpy(copy, text, n);
-    array_append(string_pool, copy);
-    return copy;
 }
 
 mem_string str_replace_suffix(const char* name, const char* old_suffix, const char* new_suffix)

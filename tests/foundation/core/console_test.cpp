@@ -1,4 +1,4 @@
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 
 #include <gtest/gtest.h>
 

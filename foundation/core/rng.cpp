@@ -1,6 +1,6 @@
 // MT19937 twisting one word per draw, which gives the reference sequence.
 // Before the first seeding every word is 0.
-#include "foundation/files/rng.h"
+#include "foundation/core/rng.h"
 
 #include <array>
 #include <cstddef>

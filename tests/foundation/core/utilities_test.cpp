@@ -1,6 +1,6 @@
-#include "foundation/files/growable_array.h"
-#include "foundation/files/rng.h"
-#include "foundation/files/utilities.h"
+#include "foundation/core/growable_array.h"
+#include "foundation/core/rng.h"
+#include "foundation/core/utilities.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -58,19 +58,6 @@ TEST(GrowableArray, StartsAt16AndDoubles)
     array_clear(a);
     EXPECT_EQ(a.count, 0);
     EXPECT_EQ(a.capacity, 64);
-}
-
-TEST(StrIntern, EqualTextsShareOneCopy)
-{
-    char buf[16] = "pooled";
-    const char* a = str_intern(buf);
-    strcpy(buf, "other");
-    const char* b = str_intern(buf);
-    EXPECT_STREQ(a, "pooled");
-    EXPECT_STREQ(b, "other");
-    EXPECT_EQ(str_intern("pooled"), a);
-    EXPECT_NE(str_intern("Pooled"), a);
-    EXPECT_EQ(str_intern(""), str_intern(""));
 }
 
 TEST(StrReplaceSuffix, Table)

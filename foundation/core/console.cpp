@@ -1,7 +1,6 @@
 // The console ring. Main thread only.
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 
-#include "foundation/shared/game_values.h"
 #include "platform/log/log.h"
 
 #include <cstdarg>
@@ -23,7 +22,12 @@ void console_print(const char* message)
     line[keep] = '\0';
     if (console.recent < console_max_recent)
         console.recent++;
-    console.deadline = game_clock + 2.0;
+    console.deadline = console.clock + 2.0;
+}
+
+void console_set_clock(double now)
+{
+    console.clock = now;
 }
 
 void console_printf(const char* format, ...)

@@ -14,7 +14,8 @@ struct console_ring {
     std::array<std::array<char, console_line_size>, console_lines> line{};
     int next = 0;         // the line the next message overwrites
     int recent = 0;       // how many of the newest lines show (0..5)
-    double deadline = 0;  // game_clock time at which the oldest shown line goes
+    double clock = 0;     // the game clock, as the main loop last set it
+    double deadline = 0;  // clock time at which the oldest shown line goes
 };
 
 extern console_ring console;
@@ -27,6 +28,9 @@ void console_printf(const char* format, ...) RV_PRINTF(1, 2);
 
 // The k-th newest line (0 = newest); empty when never written.
 const char* console_line_back(int k);
+
+// Once per frame, as the game clock advances.
+void console_set_clock(double now);
 
 // Once per frame: drops one shown line when its time has come.
 void console_expire(double now);

@@ -1,0 +1,3 @@
+#include "bike/robots/robots.h"
+
+int learn = 1;

@@ -1,0 +1,5 @@
+#pragma once
+// Robot riders.
+
+// 0: learned racing lines are not saved ("--nolearn").
+extern int learn;
