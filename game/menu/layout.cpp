@@ -51,3 +51,14 @@ bool menu_rect_contains(const menu_rect& r, int x, int y)
 {
     return r.x0 < x && x < r.x1 && r.y0 < y && y < r.y1;
 }
+
+menu_offset::menu_offset(float x, float y)
+{
+    glPushMatrix();
+    glTranslatef(x, y, 0);
+}
+
+menu_offset::~menu_offset()
+{
+    glPopMatrix();
+}

@@ -33,3 +33,11 @@ menu_rect menu_row_rect(menu_vec origin, menu_vec pixels_per_unit, float width);
 
 // Strictly inside: a point on the edge is no hit.
 bool menu_rect_contains(const menu_rect& r, int x, int y);
+
+// Draws at (x, y) from the current translation for its lifetime.
+struct menu_offset {
+    menu_offset(float x, float y);
+    ~menu_offset();
+    menu_offset(const menu_offset&) = delete;
+    menu_offset& operator=(const menu_offset&) = delete;
+};

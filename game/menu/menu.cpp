@@ -91,6 +91,14 @@ static menu_hover_list menu_page_hover(menu_page page)
     switch (page) {
     case menu_page::main:
         return menu_main_hover();
+    case menu_page::new_race:
+        return menu_new_race_hover();
+    case menu_page::list:
+        return menu_list_page_hover();
+    case menu_page::playback:
+        return menu_playback_hover();
+    case menu_page::time_trial:
+        return menu_time_trial_hover();
     default:
         return {};
     }
@@ -119,6 +127,14 @@ int menu_dispatch_input(int code)
         return 0;
     case menu_page::main:
         return menu_main_page_input(code);
+    case menu_page::new_race:
+        return menu_new_race_page_input(code);
+    case menu_page::list:
+        return menu_list_page_input(code);
+    case menu_page::playback:
+        return menu_playback_page_input(code);
+    case menu_page::time_trial:
+        return menu_time_trial_page_input(code);
     case menu_page::quit:
         quit_requested = 1;
         return 1;
@@ -138,6 +154,18 @@ void menu_draw()
     switch (menu_mode) {
     case menu_page::main:
         menu_page_main();
+        break;
+    case menu_page::new_race:
+        menu_page_new_race();
+        break;
+    case menu_page::list:
+        menu_page_list();
+        break;
+    case menu_page::playback:
+        menu_page_playback();
+        break;
+    case menu_page::time_trial:
+        menu_page_time_trial();
         break;
     case menu_page::quit:
         menu_page_quit();

@@ -142,10 +142,10 @@ void ui_draw_binding(menu_binding* b, int focused, menu_vec origin, menu_vec pix
 }
 
 void ui_draw_button(menu_button* b, const ui_style& style, menu_vec origin,
-                    menu_vec pixels_per_unit)
+                    menu_vec pixels_per_unit, float width)
 {
-    b->rect = menu_row_rect(origin, pixels_per_unit, ui_button_width);
-    ui_draw_label_box(b->label, style.text, style.box, ui_button_width, 0);
+    b->rect = menu_row_rect(origin, pixels_per_unit, width);
+    ui_draw_label_box(b->label, style.text, style.box, width, 0);
 }
 
 void ui_draw_choice(menu_choice* c, int focused, menu_vec origin, menu_vec pixels_per_unit,

@@ -48,9 +48,9 @@ void ui_draw_binding(menu_binding* b, int focused, menu_vec origin, menu_vec pix
 constexpr int ui_binding_text_size = 1024;
 const char* ui_binding_text(const menu_binding* b, char* out);
 
-// A button row: 15 units wide, left-aligned.
+// A button row, left-aligned, 15 units wide unless given.
 void ui_draw_button(menu_button* b, const ui_style& style, menu_vec origin,
-                    menu_vec pixels_per_unit);
+                    menu_vec pixels_per_unit, float width = ui_button_width);
 // A choice row: the label, then the chosen option, over the whole width.
 void ui_draw_choice(menu_choice* c, int focused, menu_vec origin, menu_vec pixels_per_unit,
                     float width, float label_fraction);
