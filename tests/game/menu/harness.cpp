@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 extern char** environ;
 
@@ -78,12 +79,18 @@ std::array<int, 3> shown_frame::at(int x, int y) const
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-void menu_harness::start(int width, int height, std::vector<std::string> args)
+void menu_harness::start(int width, int height, std::vector<std::string> args,
+                         const std::vector<std::string>& files)
 {
     ASSERT_TRUE(display.start(width, height));
     home = testing::TempDir() + "rv_menu_" + std::to_string(getpid());
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home + "/Rutvale");
+    for (const std::string& f : files) {
+        std::filesystem::path p = home + "/Rutvale/" + f;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream{p};
+    }
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", home.c_str(), 1);
     setenv("RV_HOME", RV_RUN_DIR, 1);

@@ -32,8 +32,10 @@ class menu_harness : public testing::Test {
 public:
     void TearDown() override;
     // Starts the game on a screen of width x height (its default video mode
-    // fills the screen); extra arguments follow the harness's own.
-    void start(int width, int height, std::vector<std::string> args = {});
+    // fills the screen); extra arguments follow the harness's own. The
+    // files, named from the user folder, are made empty before start-up.
+    void start(int width, int height, std::vector<std::string> args = {},
+               const std::vector<std::string>& files = {});
     void turn(int count = 1);
     // A key by its name: the press, the typed character when there is one,
     // then the release, as the platform posts them.
