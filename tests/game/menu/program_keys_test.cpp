@@ -14,6 +14,8 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -91,6 +93,8 @@ TEST(ProgramKeys, QuitFromTheMainMenuShutsDownInOrder)
     ASSERT_TRUE(display.start(320, 240));
     std::string home = make_temp_dir();
     std::string log = home + "/log.txt";
+    std::filesystem::create_directories(home + "/Rutvale");
+    std::ofstream(home + "/Rutvale/config") << "video_mode=Windowed\n";
     env_changes env = private_env(home);
     env.push_back("BRAM_LOGFILE=" + log);
     env.push_back("DISPLAY=" + display.name);
@@ -119,6 +123,8 @@ TEST(ProgramKeys, QuitFromTheMainMenuShutsDownInOrder)
     std::string text = read_text(log);
     EXPECT_NE(text.find("Deallocating bikes"), std::string::npos) << text;
     EXPECT_NE(text.find("Finished deallocating bikes"), std::string::npos);
+    EXPECT_NE(text.find("Window shutdown complete"), std::string::npos);
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace
