@@ -248,7 +248,7 @@ int shell_startup(int argc, char** argv, int* exit_status)
     menu_mode = connect_server ? -1 : 0;
     viewport_width = xres;
     viewport_height = yres;
-    loop_clock.last_frame = clock_seconds();
+    loop_clock.last_frame = frame_time_now();
     return 1;
 }
 
