@@ -55,6 +55,3 @@ int game_main(int argc, char** argv);
 int shell_startup(int argc, char** argv, int* exit_status);
 void shell_shutdown();
 void main_loop_run();
-
-// SIGTERM and SIGINT request the orderly shut-down; SIGPIPE is ignored.
-void shell_signals_install();

@@ -32,6 +32,7 @@
 #include "game/settings/settings.h"
 #include "game/video_modes.h"
 #include "platform/clock/clock.h"
+#include "platform/host/signals.h"
 #include "platform/input/axes.h"
 #include "platform/log/log.h"
 #include "platform/audio/audio.h"
@@ -328,7 +329,7 @@ static constexpr track_load_hooks shell_track_hooks = {lines_store_create};
 
 int game_main(int argc, char** argv)
 {
-    shell_signals_install();
+    host_signals_install(&quit_requested);
     util_set_fatal_hooks(&shell_fatal_hooks);
     bike_set_race_hooks(&shell_race_hooks);
     track_set_load_hooks(&shell_track_hooks);

@@ -14,7 +14,7 @@
 // from then on no event is translated.
 #include "platform/window/window_internal.h"
 
-#include "platform/input/device.h"
+#include "platform/input/device_internal.h"
 #include "platform/log/log.h"
 #include "platform/log/names.h"
 #include "platform/log/options.h"
