@@ -20,6 +20,11 @@
 
 struct input_device;
 
+// Before SDL's video starts: null when it may start (having kept SDL off
+// Wayland when no Wayland display is set), else why there is no display to
+// open a window on.
+const char* win_choose_video_driver();
+
 struct video_request {
     int width;
     int height;
