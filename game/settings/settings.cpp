@@ -150,7 +150,6 @@ constinit settings_table settings = defaults;
 SETTINGS_PLAIN_VALUES(SETTINGS_PLAIN_DEFINE)
 #undef SETTINGS_PLAIN_DEFINE
 std::array<std::array<char, server_history_size>, server_history_count> server_name_history;
-int fugly, practice;
 
 // A bike's graphics files start with its name up to the model year, then
 // "-": "crf250(2009)" gives "crf250-".
@@ -228,5 +227,4 @@ void settings_test_reset()
 #undef SETTINGS_PLAIN_RESET
     for (auto& entry : server_name_history)
         entry[0] = '\0';
-    fugly = practice = 0;
 }

@@ -35,8 +35,6 @@ constexpr int server_history_size = 128;
 // The servers connected to, newest first; empty entries hold "".
 extern std::array<std::array<char, server_history_size>, server_history_count>
     server_name_history;
-extern int fugly;    // flat shading and the cheaper renderer path
-extern int practice; // robots use the "tester" personality
 
 // One bike-graphics file prefix per "Bike" option, in option order.
 constexpr int bike_model_count = 17;
