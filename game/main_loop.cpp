@@ -36,7 +36,7 @@ constexpr int menu_drag_code = 16;
 
 static bool loop_own_rider()
 {
-    return slot_kind[viewed_slot] == 0;
+    return slot_kind[viewed_slot] == slot_local_player;
 }
 
 static void loop_choose_view_mode()

@@ -180,12 +180,12 @@ static void startup_first_race(bool have_demo)
 {
     for (int i = 0; i < max_riders; ++i) {
         bikes[i] = nullptr;
-        slot_kind[i] = 1;
-        lineup[i] = 0;
+        slot_kind[i] = slot_from_outside;
+        lineup[i] = lineup_empty;
     }
     race_order_count = 0;
     if (!have_demo)
-        lineup[0] = 2;
+        lineup[0] = lineup_robot;
     if (track_folder) {
         track_folder = nullptr;
         race_reset(lineup, have_demo, 0, 0, 1000, settings.skill.current);
