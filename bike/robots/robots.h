@@ -3,3 +3,6 @@
 
 // 0: learned racing lines are not saved ("--nolearn").
 extern int learn;
+
+// 1: robots use the "tester" personality ("--practice").
+extern int practice;

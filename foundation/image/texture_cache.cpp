@@ -66,7 +66,7 @@ static bool power_of_two(int v)
 static unsigned load_by_magic(image_input& in, int skip, int rs, int rt, int* w, int* h)
 {
     char magic[magic_size];
-    if (!input_word(in, magic, magic_size))
+    if (!image_input_word(in, magic, magic_size))
         return 0;
     if (!strcmp(magic, "ANIM1"))
         return anim_load(in, rs, rt);

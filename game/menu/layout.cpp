@@ -29,8 +29,8 @@ menu_layout menu_layout_compute(float hx, float hy, int width, int height, float
 void menu_layout_begin(float height_units, float x, float y, menu_vec* origin,
                        menu_vec* pixels_per_unit)
 {
-    menu_layout l = menu_layout_compute(view_half_width, view_half_height, viewport_width,
-                                        viewport_height, height_units, x, y);
+    menu_layout l = menu_layout_compute(view_half_width, view_half_height, program.viewport_width,
+                                        program.viewport_height, height_units, x, y);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();

@@ -57,7 +57,7 @@ constexpr const char* quit_prompt = "Press any key to exit or ESC to keep playin
 void main_draw_disclaimer()
 {
     float s = 2 * view_half_height * disclaimer_line;
-    float alpha = std::clamp(float(disclaimer_fade_end - game_clock), 0.0f, 1.0f);
+    float alpha = std::clamp(float(disclaimer_fade_end - program.game_clock), 0.0f, 1.0f);
     glLoadIdentity();
     glTranslatef(-view_half_width, view_half_height - s, -1);
     glScalef(s, s, s);

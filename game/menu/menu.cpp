@@ -67,7 +67,7 @@ bool menu_activates(int code, const menu_rect& row)
         return false;
     if (code == ' ' || code == menu_keys.enter || code == menu_keys.keypad_enter)
         return true;
-    return code == menu_keys.cursor_left && menu_rect_contains(row, pointer_x, pointer_y);
+    return code == menu_keys.cursor_left && menu_rect_contains(row, program.pointer_x, program.pointer_y);
 }
 
 void menu_choice_step(menu_choice* c, int code)
@@ -106,13 +106,13 @@ static menu_hover_list menu_page_hover(menu_page page)
 
 void menu_hover_select()
 {
-    if (capture_binding || (pointer_x == hover.x && pointer_y == hover.y))
+    if (capture_binding || (program.pointer_x == hover.x && program.pointer_y == hover.y))
         return;
-    hover.x = pointer_x;
-    hover.y = pointer_y;
+    hover.x = program.pointer_x;
+    hover.y = program.pointer_y;
     menu_hover_list rows = menu_page_hover(menu_mode);
     for (size_t i = 0; i < rows.size(); ++i)
-        if (menu_rect_contains(*rows[i], pointer_x, pointer_y)) {
+        if (menu_rect_contains(*rows[i], program.pointer_x, program.pointer_y)) {
             menu_selection = int(i);
             return;
         }

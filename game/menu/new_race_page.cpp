@@ -4,7 +4,7 @@
 // with --rotate-lineup, turns the gates round for the next race.
 #include "game/menu/menu.h"
 
-#include "game/cmdline_values.h"
+#include "game/options.h"
 #include "game/frame_timing.h"
 #include "game/menu/pages.h"
 #include "game/menu/widgets.h"
@@ -54,7 +54,7 @@ void new_race_start()
     menu_start_race({lineup, 0, settings.record.current,
                      int(settings.minutes.value * 60 / step_dt), int(settings.laps.value),
                      settings.skill.current});
-    int r = (lineup_rotation % gate_count + gate_count) % gate_count;
+    int r = (options.lineup_rotation % gate_count + gate_count) % gate_count;
     int rotated[gate_count];
     for (int i = 0; i < gate_count; ++i)
         rotated[(i + r) % gate_count] = lineup[i];

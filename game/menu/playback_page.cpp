@@ -4,7 +4,8 @@
 #include "game/menu/menu.h"
 
 #include "foundation/core/console.h"
-#include "game/cmdline_values.h"
+#include "game/options.h"
+#include "game/pending/race.h"
 #include "game/menu/paged_list.h"
 #include "game/menu/pages.h"
 #include "game/menu/widgets.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr int prev_row = 2;
 constexpr int last_row = prev_row + menu_list_page_size + 1;
 constexpr int race_against = 1; // "Playback Mode"
-constexpr int gate_human = 1;   // a gate choice
+constexpr int gate_human = 1;   // the gate choice "Human"
 constexpr int playback_laps = 10;
 
 // Recording writes this very file.
@@ -40,17 +41,17 @@ playback_state playback;
 
 const char* demo_label(int index)
 {
-    return demos[size_t(index)].name.c_str();
+    return program.demos[size_t(index)].name.c_str();
 }
 
 int demo_count()
 {
-    return int(demos.size());
+    return int(program.demos.size());
 }
 
 void playback_start(int index)
 {
-    std::string path = "@" + demos[size_t(index)].path;
+    std::string path = "@" + program.demos[size_t(index)].path;
     int entries[gate_count] = {};
     int record = 0;
     if (settings.playback_mode.current == race_against) {
@@ -60,16 +61,16 @@ void playback_start(int index)
                 gate = i;
                 break;
             }
-        entries[gate] = 1;
+        entries[gate] = lineup_local_player;
         record = settings.record.current;
         if (path == recording_path) {
             console_print("Can't record and play from same file - recording disabled\n");
             record = 0;
         }
     }
-    demo_argument = path.c_str();
+    options.demo_argument = path.c_str();
     menu_start_race({entries, 1, record, 0, playback_laps, settings.skill.current});
-    demo_argument = nullptr;
+    options.demo_argument = nullptr;
 }
 
 }  // namespace

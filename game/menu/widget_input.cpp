@@ -14,8 +14,8 @@ constexpr int slider_click_margin = 15;
 
 static bool slider_pointer_candidate(const menu_slider* s, double* candidate)
 {
-    int x = pointer_x;
-    if (!menu_rect_contains(s->rect, x, pointer_y))
+    int x = program.pointer_x;
+    if (!menu_rect_contains(s->rect, x, program.pointer_y))
         return false;
     if (x < s->bar_x0 - slider_click_margin || x > s->bar_x1 + slider_click_margin)
         return false;

@@ -33,11 +33,11 @@ int step_input(double deadline)
     int s = int(deadline);
     int us = int((deadline - s) * 1000000.0);
     int code, pressed;
-    while (input_get_event_until(shell_window, &code, &pressed, s, us)) {
+    while (input_get_event_until(program.window, &code, &pressed, s, us)) {
         if (code == key_close && pressed)
             quit_requested = 1;
         if (code == menu_keys.cursor_left)
-            pointer_left_held = pressed;
+            program.pointer_left_held = pressed;
         step_menu_event(code, pressed);
     }
     return 1;

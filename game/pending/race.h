@@ -7,8 +7,24 @@ extern int race_start_tick;
 extern int race_order_count;
 extern int race_order_checkpoints;  // checkpoints of the leader (race order entry 0)
 extern int first_lap_length, normal_lap_length, final_lap;
-extern int slot_kind[max_riders];
-extern int lineup[max_riders];
+// Who drives a slot's bike after set-up.
+enum slot_kind_code {
+    slot_local_player = 0,
+    slot_from_outside = 1,  // network, demo or ghost rider, or an empty slot
+    slot_robot = 2,
+};
+// What race set-up puts at a start gate.
+enum lineup_code {
+    lineup_empty = 0,  // filled by the next demo rider when a demo plays
+    lineup_local_player = 1,
+    lineup_robot = 2,        // the next of the shuffled roster
+    lineup_robot_125 = 3,    // on a two-stroke
+    lineup_robot_250 = 4,    // on a four-stroke
+    lineup_network = 5,
+    lineup_series_robot = 1000,  // + the robot's rider number
+};
+extern slot_kind_code slot_kind[max_riders];
+extern int lineup[max_riders];  // lineup_code values, 1000 + n for series robots
 extern int viewed_slot;
 extern int paused;
 

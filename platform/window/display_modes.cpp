@@ -60,6 +60,10 @@ const display_mode* win_list_modes()
 {
     if (mode_list_built)
         return mode_list.data();
+    if (const char* why = win_choose_video_driver()) {
+        log_printf("Can't start video: %s\n", why);
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log_printf("Can't start video: %s\n", SDL_GetError());
         return nullptr;

@@ -4,6 +4,7 @@
 
 #include "foundation/gl/gl_test_context.h"
 #include "foundation/image/texture.h"
+#include "foundation/text/text_texture.h"
 #include "font_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "game/menu/menu.h"
 #include "game/shell.h"
-#include "platform/input/events.h"
+#include "platform/input/events_internal.h"
 #include "platform/input/input.h"
 
 #include <SDL.h>
@@ -127,13 +127,13 @@ void menu_harness::turn(int count)
 
 void menu_harness::post(int code, int pressed)
 {
-    win_post_event_now(shell_window, code, pressed);
+    win_post_event_now(program.window, code, pressed);
 }
 
 void menu_harness::key(const char* name, int typed)
 {
     int code = 0;
-    ASSERT_TRUE(input_key_lookup(shell_window, &code, name)) << name;
+    ASSERT_TRUE(input_key_lookup(program.window, &code, name)) << name;
     post(code, 1);
     if (typed)
         post(typed, 1);

@@ -159,7 +159,7 @@ TEST_F(main_menu, AnyKeyOnTheQuitScreenQuits)
         {"click", [](main_menu* t) { t->click(10, 10); }},
         {"drag",
          [](main_menu* t) {
-             pointer_left_held = 1;
+             program.pointer_left_held = 1;
              t->pointer_to(40, 40);
          }},
     };
@@ -176,7 +176,7 @@ TEST_F(main_menu, AnyKeyOnTheQuitScreenQuits)
         c.act(this);
         turn();
         EXPECT_TRUE(quit_requested);
-        pointer_left_held = 0;
+        program.pointer_left_held = 0;
     }
     quit_requested = 0;
 }
@@ -241,7 +241,7 @@ TEST_F(main_menu, DisclaimerFadesOutInTheTenthSecond)
 {
     // Frames are drawn before the turn advances the clock.
     menu_open(menu_page::main);
-    game_clock = 5;
+    program.game_clock = 5;
     turn();
     shown_frame shown = read_frame();
     std::vector<uint8_t> band = disclaimer_band(shown);
@@ -250,7 +250,7 @@ TEST_F(main_menu, DisclaimerFadesOutInTheTenthSecond)
         bright += band[i] > 200 && band[i + 1] > 200 && band[i + 2] > 200;
     EXPECT_GT(bright, 100);
 
-    game_clock = 10.5;
+    program.game_clock = 10.5;
     turn();
     std::vector<uint8_t> faded = disclaimer_band(read_frame());
     // The quit screen has the same backdrop and build label, and nothing

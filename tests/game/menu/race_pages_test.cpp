@@ -4,7 +4,7 @@
 #include "harness.h"
 
 #include "foundation/core/console.h"
-#include "game/cmdline_values.h"
+#include "game/options.h"
 #include "game/menu/menu.h"
 #include "game/menu/pages.h"
 #include "game/menu/paged_list.h"
@@ -31,7 +31,7 @@ std::vector<recorded_start> starts;
 void record_start(const menu_race_start& s)
 {
     recorded_start r{{}, s.play_demo, s.record, s.time_limit, s.laps, s.skill,
-                     demo_argument ? demo_argument : ""};
+                     options.demo_argument ? options.demo_argument : ""};
     if (s.lineup)
         r.lineup = std::vector<int>(s.lineup, s.lineup + gate_count);
     starts.push_back(r);
@@ -91,8 +91,8 @@ public:
     }
     int demo_index(const std::string& path)
     {
-        for (size_t i = 0; i < demos.size(); ++i)
-            if (demos[i].path == path)
+        for (size_t i = 0; i < program.demos.size(); ++i)
+            if (program.demos[i].path == path)
                 return int(i);
         ADD_FAILURE() << "no demo " << path;
         return 0;
@@ -147,7 +147,7 @@ TEST_F(race_pages, StartsHandTheSettingsToTheRaceSetUp)
     ASSERT_EQ(starts.size(), 4u);
     expect_start(starts[3], lineup_of({}), 1, 0, 0, 10, 2);
     EXPECT_EQ(starts[3].demo, "@demos/x.rvdemo");
-    EXPECT_EQ(demo_argument, nullptr);
+    EXPECT_EQ(options.demo_argument, nullptr);
 
     settings.playback_mode.current = 1; // Race Against
     console_clear();
@@ -397,7 +397,7 @@ std::vector<std::string> hundred_demos()
 TEST_F(race_pages, PlaybackPagesKeepTheirPlace)
 {
     start_recording({}, hundred_demos());
-    ASSERT_EQ(demos.size(), 100u);
+    ASSERT_EQ(program.demos.size(), 100u);
     open_row(1);
     downs(23);
     turn();
@@ -412,13 +412,13 @@ TEST_F(race_pages, PlaybackPagesKeepTheirPlace)
     downs(3);
     enter();
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].demo, "@" + demos[80].path);
+    EXPECT_EQ(starts[0].demo, "@" + program.demos[80].path);
 }
 
 TEST_F(race_pages, PlaybackWithoutDemos)
 {
     start_recording();
-    ASSERT_TRUE(demos.empty());
+    ASSERT_TRUE(program.demos.empty());
     open_row(1);
     downs(2);
     turn();
@@ -441,13 +441,13 @@ TEST_F(race_pages, HostileDemoNamesStayOnTheirRows)
     for (const std::string& n : names)
         files.push_back("demos/" + n + ".rvdemo");
     start_recording({}, files);
-    EXPECT_EQ(demos.size(), 4u); // the index refuses the line feed
+    EXPECT_EQ(program.demos.size(), 4u); // the index refuses the line feed
     open_row(1);
     turn(2);
     // Nothing spills into the empty row under the last entry: it shows the
     // backdrop alone (left of the title picture).
     {
-        const menu_rect& last = *menu_playback_hover()[3 + demos.size() - 1];
+        const menu_rect& last = *menu_playback_hover()[3 + program.demos.size() - 1];
         shown_frame f = read_frame();
         int spilled = 0;
         for (int y = last.y1 + 3; y < last.y1 + 17; ++y)
@@ -455,7 +455,7 @@ TEST_F(race_pages, HostileDemoNamesStayOnTheirRows)
                 spilled += std::abs(f.at(x, y)[0] - 26) > 3;
         EXPECT_EQ(spilled, 0);
     }
-    for (size_t i = 0; i < demos.size(); ++i) {
+    for (size_t i = 0; i < program.demos.size(); ++i) {
         SCOPED_TRACE(i);
         menu_hover_list rows = menu_playback_hover();
         const menu_rect& r = *rows[3 + i];
@@ -464,9 +464,9 @@ TEST_F(race_pages, HostileDemoNamesStayOnTheirRows)
             EXPECT_LT(r.y1, below.y1);
             EXPECT_EQ(r.y1 - r.y0, below.y1 - below.y0);
         }
-        play(demos[i].path);
+        play(program.demos[i].path);
         ASSERT_EQ(starts.size(), i + 1);
-        EXPECT_EQ(starts[i].demo, "@" + demos[i].path);
+        EXPECT_EQ(starts[i].demo, "@" + program.demos[i].path);
     }
     open_row(1);
     downs(23);

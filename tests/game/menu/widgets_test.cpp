@@ -61,8 +61,8 @@ TEST(Widgets, SliderKeysAndClicks)
     for (const slider_case& c : cases) {
         SCOPED_TRACE(c.what);
         menu_slider s = fixture_slider(c.start);
-        pointer_x = c.x;
-        pointer_y = 20;
+        program.pointer_x = c.x;
+        program.pointer_y = 20;
         menu_slider_input(&s, c.code);
         EXPECT_EQ(s.value, c.expect);
     }
@@ -145,7 +145,7 @@ using widget_drawing = menu_harness;
 // Draws one choice row over white and reads it back.
 shown_frame draw_choice_row(widget_drawing* t, menu_choice* c)
 {
-    const frame_info* f = gl_begin_frame(shell_window);
+    const frame_info* f = gl_begin_frame(program.window);
     EXPECT_NE(f, nullptr);
     view_set_projection(float(f->width), float(f->height), settings.fov.value);
     glClearColor(1, 1, 1, 1);
@@ -154,7 +154,7 @@ shown_frame draw_choice_row(widget_drawing* t, menu_choice* c)
     menu_layout_begin(32, 0, -4.5f, &origin, &ppu);
     ui_draw_choice(c, 0, origin, ppu, 20, 0.3f);
     glPopMatrix();
-    gl_end_frame(shell_window);
+    gl_end_frame(program.window);
     return t->read_frame();
 }
 

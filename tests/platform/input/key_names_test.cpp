@@ -1,4 +1,4 @@
-#include "platform/input/device.h"
+#include "platform/input/device_internal.h"
 #include "platform/input/input.h"
 #include "platform/input/key_table.h"
 #include "platform/window/window.h"

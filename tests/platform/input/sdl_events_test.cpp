@@ -1,4 +1,4 @@
-#include "platform/input/events.h"
+#include "platform/input/events_internal.h"
 #include "platform/input/input.h"
 #include "platform/window/window.h"
 #include "platform/window/window_internal.h"

@@ -4,7 +4,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/driver.h"
-#include "platform/audio/dsound.h"
+#include "platform/audio/openal_driver.h"
 
 #include <cmath>
 #include <vector>

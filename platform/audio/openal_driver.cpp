@@ -11,7 +11,7 @@
 // 16-bit stereo, straight to the output channels. Sounds made at rate 0
 // play at 22050 Hz and take rate changes as pitch; others keep their rate.
 #define AL_ALEXT_PROTOTYPES
-#include "platform/audio/dsound.h"
+#include "platform/audio/openal_driver.h"
 
 #include "platform/audio/driver.h"
 #include "platform/audio/pcm.h"

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct waveout_rig : audio_env_rig {
+struct sdl_driver_rig : audio_env_rig {
     void SetUp() override
     {
         audio_env_rig::SetUp();
@@ -21,7 +21,7 @@ struct waveout_rig : audio_env_rig {
     }
 };
 
-TEST_F(waveout_rig, open_and_close_log_in_order)
+TEST_F(sdl_driver_rig, open_and_close_log_in_order)
 {
     options("[dsnd:no]");
     audio_handle* audio = audio_open(nullptr);
@@ -44,7 +44,7 @@ TEST_F(waveout_rig, open_and_close_log_in_order)
     EXPECT_TRUE(logged_in_order({"Waveout mixahead: 125", "Audio thread begin", "Closing audio"}));
 }
 
-TEST_F(waveout_rig, mixahead_in_whole_fragments)
+TEST_F(sdl_driver_rig, mixahead_in_whole_fragments)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"[sound-mixahead:125]", "Waveout mixahead: 125"},
@@ -62,7 +62,7 @@ TEST_F(waveout_rig, mixahead_in_whole_fragments)
     }
 }
 
-TEST_F(waveout_rig, rates_outside_8000_to_192000_are_refused)
+TEST_F(sdl_driver_rig, rates_outside_8000_to_192000_are_refused)
 {
     for (const char* option : {"[sound-rate:7999]", "[sound-rate:192001]", "[sound-rate:0]",
                                "[sound-rate:-22050]", "[sound-rate:2147483647]"}) {
@@ -78,7 +78,7 @@ TEST_F(waveout_rig, rates_outside_8000_to_192000_are_refused)
     wout_driver.close(audio);
 }
 
-TEST_F(waveout_rig, second_open_and_close_when_closed_are_logged)
+TEST_F(sdl_driver_rig, second_open_and_close_when_closed_are_logged)
 {
     audio_handle* audio = wout_driver.open(nullptr);
     ASSERT_NE(audio, nullptr);
@@ -89,14 +89,14 @@ TEST_F(waveout_rig, second_open_and_close_when_closed_are_logged)
     EXPECT_TRUE(logged("Can't close audio, not open"));
 }
 
-TEST_F(waveout_rig, no_sdl_driver_is_no_device)
+TEST_F(sdl_driver_rig, no_sdl_driver_is_no_device)
 {
     set_env("SDL_AUDIODRIVER", "no-such-driver");
     EXPECT_EQ(wout_driver.open(nullptr), nullptr);
     EXPECT_TRUE(logged("No audio device"));
 }
 
-TEST_F(waveout_rig, sound_calls_reach_the_mixer)
+TEST_F(sdl_driver_rig, sound_calls_reach_the_mixer)
 {
     audio_handle* audio = wout_driver.open(nullptr);
     ASSERT_NE(audio, nullptr);
@@ -141,7 +141,7 @@ std::vector<uint8_t> reference_stream(const std::vector<uint8_t>& samples, int f
     return all;
 }
 
-TEST_F(waveout_rig, disk_driver_gets_exactly_the_mixer_bytes)
+TEST_F(sdl_driver_rig, disk_driver_gets_exactly_the_mixer_bytes)
 {
     const std::string file = path("out.raw");
     set_env("SDL_AUDIODRIVER", "disk");
@@ -175,7 +175,7 @@ TEST_F(waveout_rig, disk_driver_gets_exactly_the_mixer_bytes)
     EXPECT_TRUE(std::equal(got.begin() + long(begin), got.begin() + long(end), want.begin()));
 }
 
-TEST_F(waveout_rig, close_waits_for_a_stuck_device_and_the_thread)
+TEST_F(sdl_driver_rig, close_waits_for_a_stuck_device_and_the_thread)
 {
     set_env("SDL_AUDIODRIVER", "disk");
     const std::string file = path("slow.raw");

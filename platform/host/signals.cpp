@@ -1,16 +1,17 @@
-// Termination signals take the same road as quitting from the menu, so a
-// headless run still writes its settings, lines and standings.
-#include "game/shell.h"
+#include "platform/host/signals.h"
 
 #include <signal.h>
 
+static volatile std::sig_atomic_t* quit_flag;
+
 static void signals_quit(int)
 {
-    quit_requested = 1;
+    *quit_flag = 1;
 }
 
-void shell_signals_install()
+void host_signals_install(volatile std::sig_atomic_t* flag)
 {
+    quit_flag = flag;
     struct sigaction sa {};
     sa.sa_handler = signals_quit;
     sigemptyset(&sa.sa_mask);

@@ -1,7 +1,7 @@
 #pragma once
 // Device ids and names, and the two kinds of device the roll call adds.
 // Inside the platform layer only.
-#include "platform/input/device.h"
+#include "platform/input/device_internal.h"
 
 #include <string>
 
