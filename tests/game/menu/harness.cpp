@@ -6,6 +6,7 @@
 #include "platform/input/input.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,7 +15,6 @@
 #include <unistd.h>
 
 // after gtest: Xlib's macros would break its headers
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -154,50 +154,20 @@ void menu_harness::click(int x, int y)
     post(key_mouse_left, 0);
 }
 
-namespace {
-
-long window_pid(Display* d, Window w)
-{
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    Atom prop = XInternAtom(d, "_NET_WM_PID", False);
-    if (XGetWindowProperty(d, w, prop, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data) {
-        if (count == 1 && format == 32)
-            pid = *reinterpret_cast<long*>(data);
-        XFree(data);
-    }
-    return pid;
-}
-
-Window find_window(Display* d, Window w, pid_t pid)
-{
-    if (window_pid(d, w) == pid)
-        return w;
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-        for (unsigned i = 0; i < n && !found; ++i)
-            found = find_window(d, children[i], pid);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-}  // namespace
-
 shown_frame menu_harness::read_frame()
 {
     shown_frame f;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window* game = SDL_GL_GetCurrentWindow();
+    if (!game || !SDL_GetWindowWMInfo(game, &info) || info.subsystem != SDL_SYSWM_X11)
+        return f;
+    // The game's own connection may still hold the swapped frame.
+    XSync(info.info.x11.display, False);
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         return f;
-    Window w = find_window(d, DefaultRootWindow(d), getpid());
+    Window w = info.info.x11.window;
     XWindowAttributes a{};
     if (w && XGetWindowAttributes(d, w, &a)) {
         if (XImage* im = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes,
