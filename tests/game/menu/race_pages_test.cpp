@@ -403,7 +403,9 @@ TEST_F(race_pages, PlaybackPagesKeepTheirPlace)
     turn();
     for (int i = 0; i < 4; ++i)
         enter();
-    EXPECT_EQ(menu_playback_page(), 4);
+    EXPECT_EQ(menu_playback_page(), 4); // "d080" to "d099"
+    EXPECT_EQ(program.demos[80].name, "d080");
+    EXPECT_EQ(program.demos[99].name, "d099");
     key("esc", 27);
     turn();
     open_row(1);
