@@ -64,7 +64,7 @@ const display_mode* win_list_modes()
         log_printf("Can't start video: %s\n", why);
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!win_video_init()) {
         log_printf("Can't start video: %s\n", SDL_GetError());
         return nullptr;
     }

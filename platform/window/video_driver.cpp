@@ -25,3 +25,17 @@ const char* win_choose_video_driver()
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     return nullptr;
 }
+
+int win_video_init()
+{
+    // A display server under heavy load may refuse a connection for a
+    // moment; a few tries, a tenth of a second apart, ride that out.
+    constexpr int attempts = 5;
+    for (int i = 0; i < attempts; ++i) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return 1;
+        if (i + 1 < attempts)
+            SDL_Delay(100);
+    }
+    return 0;
+}

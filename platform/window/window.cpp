@@ -104,7 +104,7 @@ static int win_start_video(bram_window* win)
         fprintf(stderr, "Can't open a window: %s\n", why);
         return 0;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!win_video_init()) {
         log_printf("Can't start video: %s\n", SDL_GetError());
         return 0;
     }

@@ -25,6 +25,9 @@ struct input_device;
 // open a window on.
 const char* win_choose_video_driver();
 
+// Starts SDL's video; 1 on success, else SDL's error stands.
+int win_video_init();
+
 struct video_request {
     int width;
     int height;

@@ -6,7 +6,7 @@
 #include "foundation/gl/view.h"
 #include "foundation/image/texture.h"
 #include "foundation/text/text.h"
-#include "gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "../text/font_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The projection's half extents, its matrices and the flat rectangle.
 #include "foundation/gl/view.h"
 
-#include "gl_test_context.h"
+#include "support/gl_test_context.h"
 
 #include <algorithm>
 #include <cmath>

@@ -183,11 +183,18 @@ TEST_F(sdl_driver_rig, close_waits_for_a_stuck_device_and_the_thread)
     set_env("SDL_DISKAUDIODELAY", "1600");   // takes nothing for over a second
     audio_handle* audio = wout_driver.open(nullptr);
     ASSERT_NE(audio, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    wout_driver.close(audio);
+    // However slowly the thread starts on a loaded machine, it reaches the
+    // stuck fragment and times out; close then still ends it.
+    auto timed_out = [&] {
+        for (const std::string& l : log_lines())
+            if (l.rfind("Audio thread: Timeout on fragment ", 0) == 0)
+                return true;
+        return false;
+    };
     bool timeout = false;
-    for (const std::string& l : log_lines())
-        timeout |= l.rfind("Audio thread: Timeout on fragment ", 0) == 0;
+    for (int i = 0; i < 3000 && !(timeout = timed_out()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    wout_driver.close(audio);
     EXPECT_TRUE(timeout);
     EXPECT_TRUE(logged_in_order({"Closing audio", "Audio thread end"}));
 }

@@ -6,7 +6,7 @@
 #include "platform/input/joystick.h"
 #include "platform/window/window.h"
 #include "platform/window/window_internal.h"
-#include "platform/window_test_env.h"
+#include "support/window_test_env.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 // For GL tests: one hidden SDL window with a compatibility context for the
 // whole test program (run under Xvfb), a log file of the test's own, and
 // helpers to read the frame back.
-#include "foundation/test_folder.h"
+#include "support/scratch_folder.h"
 #include "support/test_support.h"
 #include "platform/log/log.h"
 
@@ -58,6 +58,48 @@ inline std::array<uint8_t, 4> gl_test_pixel(const std::vector<uint8_t>& frame, i
 {
     const uint8_t* p = &frame[(size_t(y) * gl_test_width + size_t(x)) * 4];
     return {p[0], p[1], p[2], p[3]};
+}
+
+// A nearest-filtered w x h texture of `channels`-byte texels, bound.
+inline GLuint gl_test_texture(int w, int h, int channels, const uint8_t* texels)
+{
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    GLenum format = channels == 4 ? GL_RGBA : GL_RGB;
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, format, GL_UNSIGNED_BYTE, texels);
+    return tex;
+}
+
+// A 4 x 4 reflection map: outer texels red, the middle 2 x 2 green.
+inline GLuint gl_test_centre_map(int channels)
+{
+    std::vector<uint8_t> map(size_t(4 * 4 * channels), 255);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            bool mid = (x == 1 || x == 2) && (y == 1 || y == 2);
+            uint8_t* p = &map[size_t((y * 4 + x) * channels)];
+            p[0] = mid ? 0 : 255;
+            p[1] = mid ? 255 : 0;
+            p[2] = 0;
+        }
+    return gl_test_texture(4, 4, channels, map.data());
+}
+
+// The whole test frame, a frustum of half size `half` at near 1 (far 100),
+// an identity model-view, cleared to black.
+inline void gl_test_frustum_view(double half)
+{
+    glViewport(0, 0, gl_test_width, gl_test_height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-half, half, -half, half, 1, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 // A log file of the current test's own.
