@@ -42,6 +42,9 @@ bool private_display::start(int width, int height)
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
+    // Its output never holds the test's own pipes open.
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     bool ok = posix_spawnp(&pid, "Xvfb", &fa, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&fa);
@@ -83,8 +86,8 @@ void menu_harness::start(int width, int height, std::vector<std::string> args,
                          const std::vector<std::string>& files)
 {
     ASSERT_TRUE(display.start(width, height));
-    home = testing::TempDir() + "rv_menu_" + std::to_string(getpid());
-    std::filesystem::remove_all(home);
+    ASSERT_FALSE(scratch.path.empty());
+    home = scratch.path;
     std::filesystem::create_directories(home + "/Rutvale");
     for (const std::string& f : files) {
         std::filesystem::path p = home + "/Rutvale/" + f;
@@ -115,8 +118,6 @@ void menu_harness::TearDown()
     if (running)
         shell_shutdown();
     running = false;
-    if (!home.empty())
-        std::filesystem::remove_all(home);
 }
 
 void menu_harness::turn(int count)
@@ -154,6 +155,11 @@ void menu_harness::click(int x, int y)
     post(key_mouse_left, 0);
 }
 
+static int ignore_x_error(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 shown_frame menu_harness::read_frame()
 {
     shown_frame f;
@@ -167,6 +173,7 @@ shown_frame menu_harness::read_frame()
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         return f;
+    XErrorHandler previous = XSetErrorHandler(ignore_x_error);
     Window w = info.info.x11.window;
     XWindowAttributes a{};
     if (w && XGetWindowAttributes(d, w, &a)) {
@@ -187,5 +194,6 @@ shown_frame menu_harness::read_frame()
         }
     }
     XCloseDisplay(d);
+    XSetErrorHandler(previous);
     return f;
 }

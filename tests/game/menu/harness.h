@@ -5,6 +5,8 @@
 // this process: start-up with a private user folder, the main loop one
 // turn at a time, the orderly shut-down; between turns the case posts
 // presses, moves the pointer and reads back the shown frame.
+#include "support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
@@ -45,7 +47,8 @@ public:
     void pointer_to(int x, int y);
     void click(int x, int y); // pointer there, then a left press and release
     shown_frame read_frame();
-    std::string home;
+    scratch_folder scratch{"rv_menu"};
+    std::string home; // the private home, holding the user folder
     bool running = false;
     private_display display;
 };

@@ -55,9 +55,20 @@ Window find_window(Display* d, Window w, pid_t pid)
     return found;
 }
 
+// The window may come and go or change its size while the program starts:
+// a failed request is an answer, not the end of the test.
+int ignore_x_error(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // Grey level of the red channel at (x, y) of the window; -1 when unknown.
 int red_at(Display* d, Window w, int x, int y)
 {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || x >= a.width ||
+        y >= a.height)
+        return -1;
     XImage* im = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!im)
         return -1;
@@ -91,7 +102,9 @@ TEST(ProgramKeys, QuitFromTheMainMenuShutsDownInOrder)
 {
     private_display display;
     ASSERT_TRUE(display.start(320, 240));
-    std::string home = make_temp_dir();
+    scratch_folder scratch{"rv_menu_keys"};
+    ASSERT_FALSE(scratch.path.empty());
+    std::string home = scratch.path;
     std::string log = home + "/log.txt";
     std::filesystem::create_directories(home + "/Rutvale");
     std::ofstream(home + "/Rutvale/config") << "video_mode=Windowed\n";
@@ -103,6 +116,7 @@ TEST(ProgramKeys, QuitFromTheMainMenuShutsDownInOrder)
 
     Display* d = XOpenDisplay(display.name.c_str());
     ASSERT_NE(d, nullptr);
+    XSetErrorHandler(ignore_x_error);
     int event_base, error_base, major, minor;
     ASSERT_TRUE(XTestQueryExtension(d, &event_base, &error_base, &major, &minor));
     Window w = 0;
@@ -115,7 +129,10 @@ TEST(ProgramKeys, QuitFromTheMainMenuShutsDownInOrder)
         tap(d, XK_Down);
     tap(d, XK_Return);
     // The quit screen shows no rows.
-    EXPECT_TRUE(wait_until([&] { return red_at(d, w, 95, 30) < 60; }));
+    EXPECT_TRUE(wait_until([&] {
+        int red = red_at(d, w, 95, 30);
+        return red >= 0 && red < 60;
+    }));
     tap(d, XK_x);
     XCloseDisplay(d);
 
@@ -124,7 +141,6 @@ TEST(ProgramKeys, QuitFromTheMainMenuShutsDownInOrder)
     EXPECT_NE(text.find("Deallocating bikes"), std::string::npos) << text;
     EXPECT_NE(text.find("Finished deallocating bikes"), std::string::npos);
     EXPECT_NE(text.find("Window shutdown complete"), std::string::npos);
-    std::filesystem::remove_all(home);
 }
 
 }  // namespace
