@@ -158,6 +158,46 @@ shown_frame draw_choice_row(widget_drawing* t, menu_choice* c)
     return t->read_frame();
 }
 
+// Draws one slider row over white and reads it back.
+shown_frame draw_slider_row(widget_drawing* t, menu_slider* sl)
+{
+    const frame_info* f = gl_begin_frame(program.window);
+    EXPECT_NE(f, nullptr);
+    view_set_projection(float(f->width), float(f->height), settings.fov.value);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    menu_vec origin, ppu;
+    menu_layout_begin(32, 0, -4.5f, &origin, &ppu);
+    ui_draw_slider(sl, 0, origin, ppu, 30, 0, 0.5f);
+    glPopMatrix();
+    gl_end_frame(program.window);
+    return t->read_frame();
+}
+
+// The part of row 0 left of the bar: the label and the value boxes.
+std::vector<std::array<int, 3>> left_of_bar(const shown_frame& f, const menu_slider& s)
+{
+    std::vector<std::array<int, 3>> px;
+    for (int y = s.rect.y0; y <= s.rect.y1 + 2; ++y)
+        for (int x = 0; x < s.bar_x0 - 4; ++x)
+            px.push_back(f.at(x, y));
+    return px;
+}
+
+TEST_F(widget_drawing, SliderValueColumnFitsAtLeastAThousand)
+{
+    start(640, 480);
+    menu_slider hundred{"Fixture", 5, 1, 0, 100};
+    menu_slider thousand{"Fixture", 5, 1, 0, 1000};
+    menu_slider more{"Fixture", 5, 1, 0, 100000};
+    auto a = left_of_bar(draw_slider_row(this, &hundred), hundred);
+    auto b = left_of_bar(draw_slider_row(this, &thousand), thousand);
+    auto c = left_of_bar(draw_slider_row(this, &more), more);
+    EXPECT_EQ(hundred.bar_x0, thousand.bar_x0);
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a == c); // a wider value column shortens the label box
+}
+
 TEST_F(widget_drawing, LongLabelWidensItsBoxOverTheNextOne)
 {
     start(640, 480);
