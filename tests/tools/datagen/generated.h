@@ -1,5 +1,5 @@
-// The generator's output for the tests: made once per test program into a
-// temporary folder.
+// The generator's output for the tests: one fresh run made once per ctest
+// run by its fixture, or once per test program into a temporary folder.
 #pragma once
 
 #include <string>
