@@ -1,14 +1,14 @@
-// Font cutting: a font picture of any size and content cut into the
-// glyphs of the game's character set at its marker pixels.
+// Font cutting: any picture, cut into the printable characters.
 #include "foundation/text/font.h"
-#include "fuzz_file.h"
+#include "fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string path = fuzz_write("font.png", data, size);
+    char printable[95];
+    for (int c = '!'; c <= '~'; ++c)
+        printable[c - '!'] = char(c);
+    printable[94] = 0;
     font f;
-    font_build(&f, path.c_str(),
-               "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
-               "abcdefghijklmnopqrstuvwxyz{|}~");
+    font_build(&f, fuzz_write_input("font.png", data, size), printable);
     return 0;
 }

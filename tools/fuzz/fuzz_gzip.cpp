@@ -1,24 +1,15 @@
-// gzip members: header, raw inflate and trailer, read to the end.
-#include "foundation/files/gzip.h"
+// Gzip streams: a loose ".gz" file read through its plain name.
 #include "foundation/files/stream.h"
-#include "fuzz_file.h"
+#include "fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string path = fuzz_write("member.gz", data, size);
-    data_file* f = file_open(path.c_str(), "rb");
-    if (!f)
-        return 0;
-    if (gzip_open(f, int64_t(size))) {
-        unsigned char buf[1024];
-        // A bomb inflates forever: stop after 64 MiB.
-        for (int total = 0; total < (64 << 20);) {
-            int n = gzip_read(f, buf, int(sizeof buf));
-            if (n <= 0)
-                break;
-            total += n;
-        }
+    fuzz_write_input("g.gz", data, size);
+    file_handle f(file_open("@g", "rb"));
+    char buf[4096];
+    while (f && file_read(f.get(), buf, sizeof buf) > 0) {
     }
-    file_close(f);
+    if (f)
+        file_error(f.get());
     return 0;
 }

@@ -1,32 +1,21 @@
-// The picture readers: PPM, PGM, PNG (colour and 16-bit grey) and the
-// predictive Q6/Q7 forms, from memory. The first byte picks the reader.
+// Pictures: PNG and the predictive Q6/Q7 forms as RGBA, PPM/Q6/Q7 as RGB,
+// PGM greys and 16-bit PNG heights.
+#include "foundation/files/stream.h"
 #include "foundation/image/image.h"
-#include "foundation/image/image_input.h"
-#include "fuzz_file.h"
-#include "foundation/image/mip_image.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <span>
+#include "fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    std::span<const uint8_t> bytes(data + 1, size - 1);
-    image_input in = image_input_bytes(bytes);
-    mip_image colour;
-    grey_image grey;
-    grey16_image grey16;
-    switch (data[0] % 8) {
-    case 0: ppm_read("P6", in, &colour); break;
-    case 1: pgm_read(in, &grey); break;
-    case 2: image_png_read(in, &colour); break;
-    case 3: image_png_read_grey16(in, &grey16); break;
-    case 4: pred_image_read("Q6", in, &colour, 3); break;
-    case 5: pred_image_read("Q7", in, &colour, 4); break;
-    case 6: image_read_rgb(in, &colour); break;
-    case 7: ppm_read("P3", in, &colour); break;
+    const char* name = fuzz_write_input("i.img", data, size);
+    mip_image rgba, rgb;
+    image_read_rgba(name, &rgba);
+    if (file_handle f{file_open(name, "rb")})
+        image_read_rgb(f.get(), &rgb);
+    if (file_handle f{file_open(name, "rb")}) {
+        grey_image grey;
+        pgm_read(f.get(), &grey);
     }
+    grey16_image heights;
+    image_png_read_grey16(name, &heights);
     return 0;
 }

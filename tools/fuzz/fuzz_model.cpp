@@ -1,11 +1,9 @@
-// ".qb" models (QB1, QB2 with bones, the legacy form): read, checked,
-// normalised and given tangents, without GL.
+// ".qb" models, read without drawing.
 #include "foundation/model/model_internal.h"
-#include "fuzz_file.h"
+#include "fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string path = fuzz_write("model.qb", data, size);
-    model_read(path.c_str());
+    model_read(fuzz_write_input("m.qb", data, size));
     return 0;
 }

@@ -25,11 +25,12 @@ struct cleanup {
 
 const std::string& generated_dir()
 {
-    // Under ctest the fixture has made it once for every test; a test
-    // program run by hand makes its own.
-    static const std::string shared = RV_DATAGEN_TEST_DIR;
-    if (made.dir.empty() && fs::exists(shared + "/zzzz.saf"))
-        return shared;
+    static const std::string run = RV_RUN_DIR;
+    return run;
+}
+
+const std::string& fresh_generated_dir()
+{
     if (made.dir.empty()) {
         made.dir = (fs::temp_directory_path() / ("rv_datagen_" + std::to_string(getpid()))).string();
         fs::create_directories(made.dir);
