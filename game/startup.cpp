@@ -5,6 +5,7 @@
 #include "game/shell.h"
 
 #include "bike/pending/bike.h"
+#include "bike/robots/line_store.h"
 #include "foundation/files/console.h"
 #include "foundation/files/data_check.h"
 #include "foundation/files/index.h"
@@ -255,9 +256,8 @@ void shell_shutdown()
     net_reset_client();
     series_record_result();
     if (lines_level != -1)
-        lines_save(lines_level == 0 ? "lines_novice" : lines_level == 1 ? "lines_amateur"
-                                                                         : "lines_expert");
-    lines_store_empty();
+        lines_save(lines_file_name(lines_level));
+    lines_clear();
     if (contact_group)
         dJointGroupDestroy(contact_group);
     contact_group = nullptr;
@@ -329,6 +329,7 @@ int game_main(int argc, char** argv)
 {
     shell_signals_install();
     util_set_fatal_hooks(&shell_fatal_hooks);
+    lines_install_track_hooks();
     try {
         int status = 0;
         if (!shell_startup(argc, argv, &status))
