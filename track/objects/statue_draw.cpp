@@ -54,7 +54,8 @@ void unit_release(map_units& u, int unit)
     tex_bind(0);
     glDisable(GL_TEXTURE_2D);
     gl_caps.glActiveTextureARB(GL_TEXTURE0_ARB);
-    u = {};
+    u.on_unit[unit] = 0;
+    u.used[unit] = 0;
 }
 
 void lit_pass(const float eye[3], float alpha)
