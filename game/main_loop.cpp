@@ -21,6 +21,7 @@
 #include "platform/audio/audio.h"
 #include "platform/window/window.h"
 #include "track/objects/timing.h"
+#include "track/objects/track_load.h"
 #include "track/pending/track.h"
 
 #include <GL/gl.h>

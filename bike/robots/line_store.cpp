@@ -13,8 +13,6 @@
  */
 #include "bike/robots/line_store.h"
 
-#include "track/objects/track_load.h"
-
 #include <array>
 #include <cassert>
 
@@ -44,12 +42,6 @@ void lines_store_free()
     line_store = {};
     line_plan_table = {};
     lines_level = -1;
-}
-
-void lines_install_track_hooks()
-{
-    static const track_line_store_hooks hooks = {lines_store_allocate, lines_store_free};
-    track_set_line_store_hooks(&hooks);
 }
 
 std::span<line_slot, lines_per_segment> lines_segment(int segment)

@@ -4,9 +4,9 @@
 // before, each a short polyline with timing statistics, kept between races
 // in one lines file per robot skill level in the track folder.
 //
-// Track load sizes the store through the hooks installed at start-up
-// (lines_install_track_hooks); without timing there is no store, and then
-// every operation here does nothing.
+// Track load sizes the store through the hooks that start-up installs;
+// without timing there is no store, and then every operation here does
+// nothing.
 #include <span>
 #include <vector>
 
@@ -56,8 +56,6 @@ extern int lines_level;                   // skill level whose lines are loaded,
 void lines_store_allocate(int first_lap_segments, int normal_lap_segments);
 // Track free: no store, no level.
 void lines_store_free();
-// Makes track load call the two above (start-up).
-void lines_install_track_hooks();
 
 // The segment's 45 slots.
 std::span<line_slot, lines_per_segment> lines_segment(int segment);
