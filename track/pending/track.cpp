@@ -3,5 +3,4 @@
 
 int track_loaded() { return 0; }
 void track_free() {}
-void terrain_update(terrain*) {}
 void editor_draw() {}
