@@ -23,6 +23,7 @@
 #include "track/objects/timing.h"
 #include "track/objects/track_load.h"
 #include "track/pending/track.h"
+#include "track/terrain/lod.h"
 
 #include <GL/gl.h>
 

@@ -23,9 +23,9 @@
 #include "platform/log/log.h"
 #include "track/terrain/decal_grid.h"
 #include "track/terrain/ground_textures.h"
+#include "track/terrain/lod.h"
 #include "track/terrain/materials.h"
 #include "track/terrain/shading.h"
-#include "track/pending/track.h"
 
 #include <algorithm>
 #include <climits>
@@ -323,7 +323,7 @@ int load_after_header(terrain* t, file_handle& hf, const char* folder_path)
     }
     t->node_error.assign(size_t(terrain_node_count(n)), 0.0f);
     t->node_error_next.assign(size_t(terrain_node_count(n)), 0.0f);
-    terrain_errors_update(t, INT_MAX);
+    terrain_errors_update(t, terrain_unlimited_budget);
     hf.reset();
 
     if (!load_shading(t, folder_path))
