@@ -8,6 +8,7 @@
 #include "foundation/gl/shaders.h"
 #include "foundation/image/texture.h"
 #include "foundation/image/texture_bind.h"
+#include "track/objects/lighting.h"
 
 #include <cstdlib>
 
@@ -35,9 +36,8 @@ std::string solid_ppm(uint8_t r, uint8_t g, uint8_t b)
 class statue_draw : public objects_world {
 protected:
     gl_caps_record saved_caps;
-    const double* saved_detail = nullptr;
-    double detail = 50;
     float eye[3] = {512, 12, 510};
+    statue_view view{eye, 50, 1};
 
     void SetUp() override
     {
@@ -45,8 +45,7 @@ protected:
         REQUIRE_GL();
         gl_init_extensions();
         saved_caps = gl_caps;
-        saved_detail = setting_model_detail;
-        setting_model_detail = &detail;
+        lighting.sky_env = 0;
         write_track_file("wall.qb", "QB1\n" + wall_submesh("0 1 0 0 0"));
         write_track_file("wall.ppm", solid_ppm(200, 100, 50));
         write_track_file("chrome.qb", "QB1\n" + wall_submesh("-1 1 1 1 1"));
@@ -56,7 +55,7 @@ protected:
     {
         shader_free();
         gl_caps = saved_caps;
-        setting_model_detail = saved_detail;
+        lighting.sky_env = 0;
         objects_world::TearDown();
     }
 
@@ -105,7 +104,7 @@ TEST_F(statue_draw, LitTextureCoversTheCentreWithoutShaders)
     ASSERT_NE(statues[i].texture, 0u);
     frame();
     texture_changes = 0;
-    render_statues(eye, 0, 1);
+    render_statues(view);
     std::array<uint8_t, 4> c = centre();
     EXPECT_TRUE(near_colour(c, 200, 100, 50)) << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
     EXPECT_EQ(texture_changes, 2);  // the wall's texture, the (absent) reflection map
@@ -143,7 +142,7 @@ TEST_F(statue_draw, LitTextureCoversTheCentreWithEveryShaderProgram)
         EXPECT_EQ(statues[i].specular_map != 0, p.specular);
         frame();
         texture_changes = 0;
-        render_statues(eye, 0, 1);
+        render_statues(view);
         std::array<uint8_t, 4> c = centre();
         EXPECT_TRUE(near_colour(c, 200, 100, 50)) << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
         // Diffuse, each map bound and unbound again, the reflection map.
@@ -159,7 +158,8 @@ TEST_F(statue_draw, EnvironmentPassAddsTheReflectionMap)
     ASSERT_NE(env, 0u);
     track_add_statue(512, 0, 500, 0, "@objtest/chrome.qb", "@objtest/wall.ppm", nullptr);
     frame();
-    render_statues(eye, env, 1);
+    lighting.sky_env = env;
+    render_statues(view);
     std::array<uint8_t, 4> c = centre();
     EXPECT_TRUE(near_colour(c, 0, 80, 0)) << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
 
@@ -175,9 +175,9 @@ TEST_F(statue_draw, FarStatuesAreCulledAtLowDetail)
         int drawn;
     };
     for (const cull_case& c : {cull_case{5, 0}, cull_case{6, 1}, cull_case{11, 1}}) {
-        detail = c.detail;
+        view.model_detail = c.detail;
         frame(0.001f);
-        render_statues(eye, 0, 1);
+        render_statues(view);
         std::array<uint8_t, 4> p = centre();
         EXPECT_EQ(near_colour(p, 200, 100, 50), c.drawn) << c.detail << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
     }

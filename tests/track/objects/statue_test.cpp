@@ -26,7 +26,7 @@ TEST_F(statue_world, WriterLines)
     track_add_statue(600, 0, 600, 0.5f, "@obj/block.qb", "@obj/block.png", "@objtest/block.shp");
     track_add_statue(10, 1.25f, 20, -3, "@obj/fence.qb", "@obj/fence.png", nullptr);
     ASSERT_TRUE(statues[0].collision);
-    ASSERT_EQ(track_save_statues(), 1);
+    ASSERT_EQ(track_save_statues("@objtest"), 1);
     EXPECT_EQ(slurp(track_file("statues")),
               "[600.000000 0.000000 600.000000] 0.500000 @obj/block.qb @obj/block.png @objtest/block.shp\n"
               "[10.000000 1.250000 20.000000] -3.000000 @obj/fence.qb @obj/fence.png null\n");
@@ -52,7 +52,7 @@ TEST_F(statue_world, LostAssetsAreWrittenBackAsRead)
     EXPECT_EQ(warnings("Warning: missing shape file @obj/block.shp"), 1);
     EXPECT_EQ(warnings("Warning: missing shape file NULL"), 1);
     EXPECT_EQ(console_lines_since_clear().size(), size_t(2));  // "null" asks for nothing
-    ASSERT_EQ(track_save_statues(), 1);
+    ASSERT_EQ(track_save_statues("@objtest"), 1);
     EXPECT_EQ(slurp(track_file("statues")), text);
 }
 
@@ -61,7 +61,7 @@ TEST_F(statue_world, StartGateStatuesAreNeverWritten)
     track_add_statue(1, 0, 1, 0, "@startgate.qb", "@startgate.ppm", "@startgate.shp");
     first_file_statue = statues.count;
     track_add_statue(2, 0, 2, 0, "a.qb", "a.png", nullptr);
-    ASSERT_EQ(track_save_statues(), 1);
+    ASSERT_EQ(track_save_statues("@objtest"), 1);
     EXPECT_EQ(slurp(track_file("statues")), "[2.000000 0.000000 2.000000] 0.000000 a.qb a.png null\n");
 }
 
@@ -169,7 +169,7 @@ TEST_F(statue_world, FailedSaveKeepsTheOldFile)
     write_track_file("statues", "old\n");
     track_add_statue(1, 0, 1, 0, "a.qb", "a.png", nullptr);
     file_replace_set_fault(1);
-    EXPECT_EQ(track_save_statues(), 0);
+    EXPECT_EQ(track_save_statues("@objtest"), 0);
     EXPECT_EQ(slurp(track_file("statues")), "old\n");
     EXPECT_EQ(console_lines_since_clear().back(), "Can't write 'statues'\n");
 }
