@@ -1,13 +1,13 @@
 /*
  * Track load bench: a 1024 x 768 window set up as start-up does (data
- * check, default settings, GL capabilities, shaders, fonts), then
- * pinegully loaded with track_load and the first frame of its ground
- * drawn (ground textures, terrain draw, end of frame, glFinish). The first
- * frame composites every low-detail texture. Prints process CPU time (all
- * threads: llvmpipe rasterises on worker threads), the main thread's CPU
- * time and wall time, for the load and the first frame apart; the goal is
- * load plus first frame under 0.3 s of process CPU. The first frame is
- * then drawn once more, for comparison, after llvmpipe has compiled its
+ * check, default settings, GL capabilities, shaders, fonts, the title
+ * picture), then pinegully loaded with track_load and the first frame of
+ * its ground drawn (ground textures, terrain draw, end of frame, glFinish).
+ * The first frame composites every low-detail texture. Prints process CPU
+ * time (all threads: llvmpipe rasterises on worker threads), the main
+ * thread's CPU time and wall time, for the load and the first frame apart;
+ * the goal is load plus first frame under 0.3 s of process CPU. The frame
+ * is then drawn once more, for comparison, after llvmpipe has compiled its
  * shaders for the compositing states.
  *
  * Runs against the build's sample data; needs a display (xvfb-run).
@@ -16,9 +16,11 @@
 #include "bike/robots/line_store.h"
 #include "foundation/files/data_check.h"
 #include "foundation/gl/gl_caps.h"
+#include "foundation/gl/loading_screen.h"
 #include "foundation/gl/shaders.h"
 #include "foundation/gl/view.h"
 #include "foundation/shared/game_values.h"
+#include "foundation/image/texture.h"
 #include "foundation/text/font.h"
 #include "game/settings/settings.h"
 #include "platform/window/window.h"
@@ -106,6 +108,7 @@ int set_up_gl(bram_window* w)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     const char* unreadable;
     int ok = fonts_init(&unreadable);
+    loading_screen_set_title(tex_load("!@title.ppm"));
     gl_end_frame(w);
     return ok;
 }

@@ -37,7 +37,7 @@
 // count overflows 32 bits).
 constexpr int terrain_min_level = 6;
 constexpr int terrain_max_level = 12;
-constexpr int terrain_low_checker = 16;
+constexpr int terrain_low_checker = 16;  // checker cells of the low-detail placeholders
 
 // Compositing into the back buffer needs the texture to fit in it.
 constexpr int terrain_back_buffer_limit = 256;
