@@ -84,8 +84,9 @@ void lines_prune();
 // "lines_novice", "lines_amateur" or "lines_expert".
 const char* lines_file_name(int level);
 
-// Reads one slot record into `slot`, or reads and drops it when null.
-void lines_read_slot(data_file* f, line_slot* slot);
+// Reads one slot record into `slot`, or reads and drops it when null; a
+// bad record leaves the slot empty. 0 when its nine numbers did not read.
+int lines_read_slot(data_file* f, line_slot* slot);
 
 // Reads the level's lines file into the emptied store and sets
 // lines_level.

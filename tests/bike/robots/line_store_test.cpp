@@ -252,6 +252,13 @@ TEST_F(LinesFile, ExtraRecordsAreDroppedAndLargeStatisticsRescaled)
     ASSERT_EQ(lines_segment(1)[0].points.size(), 1u);
     EXPECT_EQ(lines_segment(1)[0].points[0].x, 5);
     EXPECT_EQ(lines_segment(1)[0].id, 46);
+
+    // A count far beyond the records there are ends with the file.
+    lines_clear();
+    put("ct03 8\n2147483647\n" + record(1, "400 1000 0 1000000 1000000 0 0 0"));
+    lines_load(0);
+    EXPECT_EQ(seg[0].points.size(), 1u);
+    EXPECT_TRUE(seg[1].points.empty());
 }
 
 TEST_F(LinesFile, BadRecordsLeaveTheirSlotsEmptyAndTheRestReadable)
