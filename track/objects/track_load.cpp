@@ -34,6 +34,7 @@
 #include "track/terrain/terrain_files.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,7 @@ void track_hash_statue_shapes(rmd160_state* digest)
 
 int track_load(bram_window* window)
 {
+    assert(track_folder);
     rmd160_state digest;
     rmd160_init(&digest);
     make_object_arrays();
