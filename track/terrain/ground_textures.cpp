@@ -119,7 +119,9 @@ void draw_decal(const decal& d, float X0, float Z0, float extent, int h)
         }
 }
 
-int decal_pieces(const decal& d)
+} // namespace
+
+int terrain_decal_subdivision(const decal& d)
 {
     if (!compositing.ati || !(d.size > decal_limit))
         return 1;
@@ -128,6 +130,8 @@ int decal_pieces(const decal& d)
         h *= 2;
     return h;
 }
+
+namespace {
 
 void draw_decals(terrain* t, int x0, int z0, int c)
 {
@@ -155,7 +159,7 @@ void draw_decals(terrain* t, int x0, int z0, int c)
             glBegin(GL_QUADS);
             open = 1;
         }
-        draw_decal(d, X0, Z0, extent, decal_pieces(d));
+        draw_decal(d, X0, Z0, extent, terrain_decal_subdivision(d));
     }
     glEnd();
 }

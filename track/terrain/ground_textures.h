@@ -37,6 +37,10 @@ void terrain_update_textures(terrain* t);
 // tile images, decals, then the shading over them.
 void terrain_composite(terrain* t, unsigned texture, int x0, int z0, int count);
 
+// Sub-quads per side that compositing draws the decal with: 1, or with
+// the ATI work-around on, enough that none is longer than 256 feet.
+int terrain_decal_subdivision(const decal& d);
+
 // Test seams: force the ATI work-around on or off (-1: decide from the
 // renderer string as usual), and make the framebuffer status check fail.
 void terrain_test_force_ati(int on);
