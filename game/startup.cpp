@@ -5,6 +5,8 @@
 #include "game/shell.h"
 
 #include "bike/pending/bike.h"
+#include "bike/physics/roost.h"
+#include "bike/robots/line_store.h"
 #include "foundation/files/console.h"
 #include "foundation/files/data_check.h"
 #include "foundation/files/index.h"
@@ -29,6 +31,7 @@
 #include "platform/audio/audio.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "track/objects/track_load.h"
 #include "track/pending/track.h"
 
 #include <GL/gl.h>
@@ -280,9 +283,8 @@ void shell_shutdown()
     net_reset_client();
     series_record_result();
     if (lines_level != -1)
-        lines_save(lines_level == 0 ? "lines_novice" : lines_level == 1 ? "lines_amateur"
-                                                                         : "lines_expert");
-    lines_store_empty();
+        lines_save(lines_file_name(lines_level));
+    lines_clear();
     if (contact_group)
         dJointGroupDestroy(contact_group);
     contact_group = nullptr;
@@ -350,10 +352,14 @@ static void shell_fatal_message(const char* title, const char* text)
 static constexpr util_fatal_hooks shell_fatal_hooks = {
     shell_fatal_close_audio, shell_fatal_close_window, shell_fatal_message};
 
+static constexpr track_load_hooks shell_track_hooks = {lines_store_allocate, lines_store_free,
+                                                      roost_set_billboard};
+
 int game_main(int argc, char** argv)
 {
     shell_signals_install();
     util_set_fatal_hooks(&shell_fatal_hooks);
+    track_set_load_hooks(&shell_track_hooks);
     try {
         int status = 0;
         if (!shell_startup(argc, argv, &status))

@@ -1,9 +1,9 @@
 #pragma once
-// Terrain, track load and editor: not built yet; no track ever loads.
+// The editor: not built yet.
 #include "foundation/shared/game_values.h"
-#include "track/terrain/lod.h"
 #include "track/terrain/terrain.h"
 
-int track_loaded();
-void track_free();
 void editor_draw();
+struct bram_window;
+void editor_init(bram_window* window, terrain* t);
+void editor_shutdown();
