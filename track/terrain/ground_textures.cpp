@@ -151,6 +151,8 @@ void draw_decals(terrain* t, int x0, int z0, int c)
     int open = 0;
     for (int index : list) {
         const decal& d = t->decals[size_t(index)];
+        if (!d.texture)  // its picture did not load
+            continue;
         if (!open || d.texture != bound) {
             if (open)
                 glEnd();
@@ -161,7 +163,8 @@ void draw_decals(terrain* t, int x0, int z0, int c)
         }
         draw_decal(d, X0, Z0, extent, terrain_decal_subdivision(d));
     }
-    glEnd();
+    if (open)
+        glEnd();
 }
 
 // Strips of 64 cells in each direction, each inside one shading block.
