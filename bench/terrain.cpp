@@ -174,7 +174,7 @@ int main(int argc, char** argv)
     std::printf("lap: %zu frames (1 ft each)\n", path.size());
 
     std::vector<double> terrain_ms;
-    double first_ms = 0, polygons = 0, quads = 0;
+    double first_ms = 0, polygons = 0, quads = 0, update_textures_ms = 0, draw_ms = 0;
     int first_quads = 0;
     auto loop0 = bench_clock::now();
     for (size_t k = 0; k < path.size(); k++) {
@@ -190,6 +190,8 @@ int main(int argc, char** argv)
         terrain_update(t);
         t->camera = {path[k][0], 0, path[k][1]};
         terrain_update_textures(t);
+        glFinish();
+        double textures_ms = ms_since(t0);
         view_set_projection(1024, 768);
         look_along(t, path[k], {next[0] - path[k][0], next[1] - path[k][1]});
         glEnable(GL_DEPTH_TEST);
@@ -197,6 +199,10 @@ int main(int argc, char** argv)
         terrain_draw(t);
         glFinish();
         double ms = ms_since(t0);
+        if (k > 0) {
+            update_textures_ms += textures_ms;
+            draw_ms += ms - textures_ms;
+        }
         if (k == 0) {
             first_ms = ms;
             first_quads = t->composite_quads;
@@ -221,6 +227,8 @@ int main(int argc, char** argv)
     std::printf("terrain per frame: mean %.2f ms (%.2f of the 5 ms floor), 95th percentile %.2f ms "
                 "(%.2f of 8 ms), worst %.2f ms\n",
                 s.mean, s.mean / 5, s.p95, s.p95 / 8, s.worst);
+    std::printf("of which: update and textures %.2f ms, draw %.2f ms (means, each ended by glFinish)\n",
+                update_textures_ms / double(terrain_ms.size()), draw_ms / double(terrain_ms.size()));
     std::printf("mean ground_polygons %.0f, mean composite_quads %.1f\n", polygons / frames, quads / frames);
 
     // Node errors after an edit, one slice per frame while drawing goes on.
