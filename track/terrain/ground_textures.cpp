@@ -290,9 +290,7 @@ void terrain_update_textures(terrain* t)
     windows old = windows_for(*t, t->camera_cell);
     composite_low_textures(t);
     t->composite_quads = 0;
-    float s = t->spacing;
-    t->camera_cell = {int(std::fmin(std::fmax(std::floor(t->camera[0] / s), -1e9f), 1e9f)),
-                      int(std::fmin(std::fmax(std::floor(t->camera[2] / s), -1e9f), 1e9f))};
+    t->camera_cell = terrain_camera_cell(*t);
     windows now = windows_for(*t, t->camera_cell);
     for (int o = terrain_detail_levels - 1; o >= 0; o--) {
         if (!now.has[size_t(o)])

@@ -16,6 +16,10 @@ constexpr int terrain_low_tiles = 64;  // tiles per side of a low-detail texture
 int terrain_detail_window(const terrain& t, int level, std::array<int, 2> cell,
                           std::array<int, 2>* out);
 
+// The cell under the camera: floor(camera / spacing) in x and z, kept far
+// from integer overflow.
+std::array<int, 2> terrain_camera_cell(const terrain& t);
+
 // A placeholder ground texture of detail_size texels: a checker of cells
 // `cell` texels wide, white scaled to `brightness` on black. 0 on failure.
 unsigned terrain_checker_texture(const terrain& t, int cell, int brightness);
