@@ -8,6 +8,7 @@
 #include "foundation/image/texture.h"
 #include "foundation/shared/game_values.h"
 #include "track/terrain/decal_grid.h"
+#include "track/terrain/mesh.h"
 #include "track/terrain/shading.h"
 #include "terrain_fixture.h"
 
@@ -254,6 +255,9 @@ TEST_P(Compositing, SlotOrderAfterLoadThenOldestPending)
             expected.push_back({o, s});
     EXPECT_EQ(order, expected);
     EXPECT_EQ(t->camera_cell, (std::array<int, 2>{300, 200}));
+    // The tile under the camera, (150, 100), now shows level 3.
+    EXPECT_EQ(terrain_node_texture_level(*t, 8, 150, 100), 3);
+    EXPECT_EQ(terrain_node_texture_level(*t, 8, 0, 255), 6);
 
     t->detail_pending[4][7] = 5;
     t->detail_pending[3][2] = 3;
