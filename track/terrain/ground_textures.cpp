@@ -119,7 +119,9 @@ void draw_decal(const decal& d, float X0, float Z0, float extent, int h)
         }
 }
 
-int decal_pieces(const decal& d)
+} // namespace
+
+int terrain_decal_subdivision(const decal& d)
 {
     if (!compositing.ati || !(d.size > decal_limit))
         return 1;
@@ -128,6 +130,8 @@ int decal_pieces(const decal& d)
         h *= 2;
     return h;
 }
+
+namespace {
 
 void draw_decals(terrain* t, int x0, int z0, int c)
 {
@@ -147,6 +151,8 @@ void draw_decals(terrain* t, int x0, int z0, int c)
     int open = 0;
     for (int index : list) {
         const decal& d = t->decals[size_t(index)];
+        if (!d.texture)  // its picture did not load
+            continue;
         if (!open || d.texture != bound) {
             if (open)
                 glEnd();
@@ -155,9 +161,10 @@ void draw_decals(terrain* t, int x0, int z0, int c)
             glBegin(GL_QUADS);
             open = 1;
         }
-        draw_decal(d, X0, Z0, extent, decal_pieces(d));
+        draw_decal(d, X0, Z0, extent, terrain_decal_subdivision(d));
     }
-    glEnd();
+    if (open)
+        glEnd();
 }
 
 // Strips of 64 cells in each direction, each inside one shading block.
@@ -283,9 +290,7 @@ void terrain_update_textures(terrain* t)
     windows old = windows_for(*t, t->camera_cell);
     composite_low_textures(t);
     t->composite_quads = 0;
-    float s = t->spacing;
-    t->camera_cell = {int(std::fmin(std::fmax(std::floor(t->camera[0] / s), -1e9f), 1e9f)),
-                      int(std::fmin(std::fmax(std::floor(t->camera[2] / s), -1e9f), 1e9f))};
+    t->camera_cell = terrain_camera_cell(*t);
     windows now = windows_for(*t, t->camera_cell);
     for (int o = terrain_detail_levels - 1; o >= 0; o--) {
         if (!now.has[size_t(o)])

@@ -16,6 +16,10 @@ constexpr int terrain_low_tiles = 64;  // tiles per side of a low-detail texture
 int terrain_detail_window(const terrain& t, int level, std::array<int, 2> cell,
                           std::array<int, 2>* out);
 
+// The cell under the camera: floor(camera / spacing) in x and z, kept far
+// from integer overflow.
+std::array<int, 2> terrain_camera_cell(const terrain& t);
+
 // A placeholder ground texture of detail_size texels: a checker of cells
 // `cell` texels wide, white scaled to `brightness` on black. 0 on failure.
 unsigned terrain_checker_texture(const terrain& t, int cell, int brightness);
@@ -36,6 +40,10 @@ void terrain_update_textures(terrain* t);
 // Composites the count x count tiles from tile (x0, z0) into `texture`:
 // tile images, decals, then the shading over them.
 void terrain_composite(terrain* t, unsigned texture, int x0, int z0, int count);
+
+// Sub-quads per side that compositing draws the decal with: 1, or with
+// the ATI work-around on, enough that none is longer than 256 feet.
+int terrain_decal_subdivision(const decal& d);
 
 // Test seams: force the ATI work-around on or off (-1: decide from the
 // renderer string as usual), and make the framebuffer status check fail.

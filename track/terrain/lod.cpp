@@ -23,6 +23,8 @@ namespace {
 
 constexpr int triangle_cost = 10;
 
+long long last_units = 0;
+
 float height(const terrain& t, int x, int z)
 {
     return t.heights[size_t(z) * size_t(t.grid_size) + size_t(x)];
@@ -102,8 +104,14 @@ void set_bit(terrain* t, int index)
 
 } // namespace
 
+long long terrain_errors_last_units()
+{
+    return last_units;
+}
+
 int terrain_errors_update(terrain* t, int budget)
 {
+    last_units = 0;
     if (t->lod_state >= 0) {
         if (t->lod_state == t->change_count)
             return 1;
@@ -123,8 +131,10 @@ int terrain_errors_update(terrain* t, int budget)
                         int m = t->lod_scan++;
                         t->lod_max_deviation = std::max(t->lod_max_deviation, scan_line(*t, tri, l, m));
                         left -= (l - m + 1) - 2;
-                        if (left < 0)
+                        if (left < 0) {
+                            last_units = budget - left;
                             return 0;
+                        }
                     }
                     t->lod_scan = 0;
                 }
@@ -137,6 +147,7 @@ int terrain_errors_update(terrain* t, int budget)
         }
         t->lod_row = 0;
     }
+    last_units = budget - left;
     std::swap(t->node_error, t->node_error_next);
     t->lod_state = -t->lod_state;
     t->lod_level = n;

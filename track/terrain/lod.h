@@ -12,6 +12,9 @@ constexpr int terrain_unlimited_budget = 2147483647;
 // budget ran out first. node_error changes only when a run completes.
 int terrain_errors_update(terrain* t, int budget);
 
+// The units of work that the last terrain_errors_update call did.
+long long terrain_errors_last_units();
+
 // The refined set of a frame around camera_cell: the coarse levels, the
 // forced windows around the camera, then the error test from the root.
 void terrain_refine(terrain* t);

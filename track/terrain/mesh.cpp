@@ -281,9 +281,7 @@ void terrain_draw(terrain* t)
         glDisableClientState(GL_COLOR_ARRAY);
         glColor4f(1, 1, 1, 1);
     }
-    float s = t->spacing;
-    t->camera_cell = {int(std::fmin(std::fmax(std::floor(t->camera[0] / s), -1e9f), 1e9f)),
-                      int(std::fmin(std::fmax(std::floor(t->camera[2] / s), -1e9f), 1e9f))};
+    t->camera_cell = terrain_camera_cell(*t);
     t->ground_polygons = 0;
     t->view_octant = (t->view_dir[0] >= 0) | (t->view_dir[1] >= 0) << 1 | (t->view_dir[2] >= 0) << 2;
     terrain_refine(t);
