@@ -52,6 +52,9 @@ std::vector<dg_file> rider_models();
 // helmet, with normal and specular maps.
 std::vector<dg_file> bike_textures();
 
+// The robots' racing lines of the sample track, per skill level.
+std::vector<dg_file> racing_lines(const std::string& folder);
+
 // The sample points series "pinegully.series".
 dg_file series_pinegully();
 
