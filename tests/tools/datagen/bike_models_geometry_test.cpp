@@ -67,8 +67,6 @@ std::vector<std::array<double, 3>> centres(const qb_model& m, size_t n)
     return out;
 }
 
-// Pegs and grips are given from their body's centre already; the axles
-// and the pivot in bike coordinates.
 // The nearest centre to p; `yz_only` ignores x (a part beside the point).
 double nearest(const std::vector<std::array<double, 3>>& cs, std::array<double, 3> p, bool yz_only)
 {
@@ -85,6 +83,8 @@ std::array<double, 3> minus(const bike_vec3& a, const bike_vec3& b)
     return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
 }
 
+// Pegs and grips are given from their body's centre already, the axles and
+// the pivot in bike coordinates.
 TEST(BikeModels, PartsMeetTheTablePoints)
 {
     std::set<std::string> seen;
