@@ -3,7 +3,7 @@
 // (the user folder empty but for what the test writes, no installation
 // data), a GL context for the number plates and a flat fixture terrain.
 #include "bike/physics/bike.h"
-#include "bike/physics/physics_world.h"
+#include "bike/physics/step.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
 #include "foundation/gl/gl_test_context.h"
@@ -50,13 +50,15 @@ struct BikeTest : testing::Test {
         data_folders_test_reset();
         file_index_test_reset();
         console_clear();
-        ASSERT_EQ(physics_open(), 1);
+        physics_open();
+        ASSERT_NE(physics_world, nullptr);
         bike_fixture_terrain(ground, 1024, -20);
         current_terrain = &ground;
     }
     void TearDown() override
     {
         current_terrain = saved_terrain;
+        physics_contact_group_destroy();
         physics_close();
         std::filesystem::remove_all(home.path + "/Rutvale");
         unsetenv("RV_HOME");
