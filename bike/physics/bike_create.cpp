@@ -20,7 +20,7 @@
 #include "bike/pending/collision_shapes.h"
 #include "bike/physics/bike_setup.h"
 #include "bike/physics/bike_skin.h"
-#include "bike/physics/step.h"
+#include "bike/physics/physics_world.h"
 #include "foundation/image/texture.h"
 
 #include <cmath>

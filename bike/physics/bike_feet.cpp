@@ -8,7 +8,7 @@
  */
 #include "bike/physics/bike_feet.h"
 
-#include "bike/physics/step.h"
+#include "bike/physics/physics_world.h"
 #include "track/terrain/terrain.h"
 
 #include <cmath>

@@ -9,7 +9,7 @@
  */
 #include "bike/physics/bike.h"
 
-#include "bike/physics/step.h"
+#include "bike/physics/physics_world.h"
 #include "track/terrain/terrain.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "bike/pending/rider_pose.h"
 #include "bike/physics/bike_feet.h"
 #include "bike/physics/bike_setup.h"
-#include "bike/physics/step.h"
+#include "bike/physics/physics_world.h"
 #include "track/terrain/terrain.h"
 
 #include <cmath>

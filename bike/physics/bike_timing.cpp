@@ -8,7 +8,7 @@
  */
 #include "bike/physics/bike_timing.h"
 
-#include "bike/physics/step.h"
+#include "bike/physics/physics_world.h"
 
 #include <cstdint>
 

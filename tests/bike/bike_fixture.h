@@ -3,7 +3,7 @@
 // (the user folder empty but for what the test writes, no installation
 // data), a GL context for the number plates and a flat fixture terrain.
 #include "bike/physics/bike.h"
-#include "bike/physics/step.h"
+#include "bike/physics/physics_world.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
 #include "foundation/gl/gl_test_context.h"
