@@ -147,7 +147,11 @@ static int startup_gl()
     if (fugly)
         glShadeModel(GL_FLAT);
 
-    fonts_init();
+    const char* unreadable;
+    if (!fonts_init(&unreadable)) {
+        win_message_box("Problem starting Rutvale", "Can't read the font picture \"%s\"\n", unreadable);
+        return 0;
+    }
     hud_tach_texture = tex_load("!@tach.png");
     hud_shifter_texture = tex_load("!@shifter.png");
     hud_pitboard_texture = tex_load("!@pitboard.png");
@@ -182,6 +186,19 @@ static void startup_first_race(bool have_demo)
     }
 }
 
+// A termination signal before the frame loop runs ends start-up at the
+// next step: what exists is shut down (settings read are written back) and
+// the program ends with status 0.
+static int startup_stopped(int* exit_status, bool shut_down)
+{
+    if (!quit_requested)
+        return 0;
+    if (shut_down)
+        shell_shutdown();
+    *exit_status = 0;
+    return 1;
+}
+
 // Returns 1 when the main loop is to run; otherwise *exit_status says how
 // the program ends (shut-down has then been done where it was due).
 int shell_startup(int argc, char** argv, int* exit_status)
@@ -195,6 +212,8 @@ int shell_startup(int argc, char** argv, int* exit_status)
         *exit_status = 1;
         return 0;
     }
+    if (startup_stopped(exit_status, false))
+        return 0;
     for (auto& entry : server_name_history)
         entry[0] = '\0';
     console_clear();
@@ -206,6 +225,8 @@ int shell_startup(int argc, char** argv, int* exit_status)
     settings_compute_derived();
     if (!cmdline_parse(argc, argv, exit_status))
         return 0;
+    if (startup_stopped(exit_status, true))
+        return 0;
     if (!startup_tracks()) {
         fputs("No tracks found\n", stderr);
         *exit_status = 1;
@@ -214,12 +235,16 @@ int shell_startup(int argc, char** argv, int* exit_status)
     demos = demos_find(file_list_all());
     series_load_all();
     startup_choose_track();
+    if (startup_stopped(exit_status, true))
+        return 0;
 
     shell_window = startup_open_window();
     if (!shell_window) {
         *exit_status = 1;
         return 0;
     }
+    if (startup_stopped(exit_status, true))
+        return 0;
     startup_open_audio();
     if (!startup_wait_for_window() || !startup_gl()) {
         *exit_status = quit_requested ? 0 : 1;
