@@ -40,7 +40,6 @@
 constexpr int window_wait_attempts = 162;
 constexpr const char* default_track = "pinegully";
 
-static bool ode_open;
 
 // Option texts and pointers live for the whole run.
 static std::vector<std::string> video_mode_texts;
@@ -163,11 +162,7 @@ static int startup_gl()
 static void startup_physics()
 {
     current_terrain = &terrain_instance;
-    dInitODE2(0);
-    ode_open = true;
-    physics_world = dWorldCreate();
-    dWorldSetGravity(physics_world, 0, -32, 0);
-    contact_group = dJointGroupCreate(0);
+    physics_open();
 }
 
 static void startup_first_race(bool have_demo)
@@ -283,9 +278,6 @@ void shell_shutdown()
         lines_save(lines_level == 0 ? "lines_novice" : lines_level == 1 ? "lines_amateur"
                                                                          : "lines_expert");
     lines_store_empty();
-    if (contact_group)
-        dJointGroupDestroy(contact_group);
-    contact_group = nullptr;
 
     log_printf("Deallocating bikes\n");
     for (bike*& b : bikes) {
@@ -298,12 +290,7 @@ void shell_shutdown()
     demo_play_close();
     demo_record_close();
     track_free();
-    if (physics_world)
-        dWorldDestroy(physics_world);
-    physics_world = nullptr;
-    if (ode_open)
-        dCloseODE();
-    ode_open = false;
+    physics_close();
     for (auto& a : objgrid_scratch)
         std::vector<int>().swap(a);
 
