@@ -3,10 +3,11 @@
 // rule for every contact, and the surfaces of a tyre and of a body part on
 // the ground. Pure functions of their inputs.
 #include "bike/collision/geometry.h"
+#include "bike/physics/physics_world.h"
 
 #include <ode/ode.h>
 
-constexpr float contact_step = 1.0f / 128;  // seconds per world step
+constexpr float contact_step = float(physics_step_length);
 
 // Ground and shape contacts: Approx1 friction in both directions, soft.
 constexpr int contact_mode = dContactApprox1_1 | dContactApprox1_2 | dContactSoftERP | dContactSoftCFM;

@@ -12,6 +12,7 @@
 
 #include "bike/collision/contact_surface.h"
 #include "bike/collision/geometry.h"
+#include "bike/physics/physics_world.h"
 
 #include <algorithm>
 #include <cassert>
@@ -95,9 +96,9 @@ int collide_sphere_sphere(const shape_sphere& a, dBodyID body_a, const shape_sph
         *record = {};
         geom_vec v = point_velocity(body_a, P);
         const float values[] = {P.x, P.y, P.z, v.x, v.y, v.z, n.x, n.y, n.z};
-        std::copy(values, values + 3, record->point);
-        std::copy(values + 3, values + 6, record->velocity);
-        std::copy(values + 6, values + 9, record->normal);
+        std::copy(values, values + 3, record->point.begin());
+        std::copy(values + 3, values + 6, record->point_velocity.begin());
+        std::copy(values + 6, values + 9, record->normal.begin());
         record->depth = depth;
     }
 

@@ -3,7 +3,8 @@
 // sphere set and a wheel. A missing body is the static world. With the
 // repeat flag (the bikes already met another bike in this step) a touching
 // pair is pushed apart by forces instead of a contact joint.
-#include "bike/collision/stand_in.h"
+#include "bike/physics/bike.h"
+#include "track/objects/shape.h"
 
 #include <span>
 

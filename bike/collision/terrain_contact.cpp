@@ -16,6 +16,8 @@
 
 #include "bike/collision/contact_surface.h"
 #include "bike/collision/shape_collide.h"
+#include "bike/physics/physics_world.h"
+#include "track/terrain/materials.h"
 
 #include <cassert>
 #include <cmath>
@@ -88,32 +90,9 @@ geom_vec to_vec(const dReal* v)
     return {float(v[0]), float(v[1]), float(v[2])};
 }
 
-void store(float* out, geom_vec v)
+void store(bike_vec3& out, geom_vec v)
 {
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-
-// Index of the first curve point at or beyond the speed: 0 = before the
-// first point, else the point to interpolate towards, or past the last
-// used point when its key is 0 or the index is the count.
-int curve_search(std::span<const float, terrain_curve_points> keys, float speed)
-{
-    int k = 0;
-    while (k < terrain_curve_points && keys[size_t(k)] != 0 && !(speed < keys[size_t(k)]))
-        k++;
-    return k;
-}
-
-int curve_between(std::span<const float, terrain_curve_points> keys, int k)
-{
-    return k > 0 && k < terrain_curve_points && keys[size_t(k)] != 0;
-}
-
-float clamp01(float u)
-{
-    return u < 0 ? 0 : u > 1 ? 1 : u;
+    out = {v.x, v.y, v.z};
 }
 
 int tile_under(const terrain& t, geom_vec p)
@@ -128,34 +107,6 @@ int tile_under(const terrain& t, geom_vec p)
 }
 
 }  // namespace
-
-float terrain_curve_friction(const terrain& t, int tile, float speed)
-{
-    const auto& keys = t.friction_key[size_t(tile)];
-    const auto& values = t.friction_value[size_t(tile)];
-    int k = curve_search(keys, speed);
-    if (k == 0)
-        return values[0];
-    if (!curve_between(keys, k))
-        return values[size_t(k - 1)];
-    float k0 = keys[size_t(k - 1)], k1 = keys[size_t(k)];
-    float u = clamp01((speed * speed - k0 * k0) / (k1 * k1 - k0 * k0));
-    return values[size_t(k - 1)] + u * (values[size_t(k)] - values[size_t(k - 1)]);
-}
-
-std::array<float, 2> terrain_curve_roll(const terrain& t, int tile, float speed)
-{
-    const auto& keys = t.roll_key[size_t(tile)];
-    const auto& pairs = t.roll_resist[size_t(tile)];
-    int k = curve_search(keys, speed);
-    if (k == 0)
-        return pairs[0];
-    if (!curve_between(keys, k))
-        return pairs[size_t(k - 1)];
-    float u = clamp01((speed - keys[size_t(k - 1)]) / (keys[size_t(k)] - keys[size_t(k - 1)]));
-    const auto &p0 = pairs[size_t(k - 1)], &p1 = pairs[size_t(k)];
-    return {p0[0] + u * (p1[0] - p0[0]), p0[1] + u * (p1[1] - p0[1])};
-}
 
 int collide_wheel_terrain(const terrain& t, const wheel& w, geom_contact* out)
 {
@@ -190,12 +141,12 @@ int contact_wheel_terrain(const terrain& t, wheel& w, float friction_factor)
     dBodyVectorToWorld(w.body, w.axle[0], w.axle[1], w.axle[2], axle);
     geom_vec v = to_vec(slide);
     store(w.contact.point, c.point);
-    store(w.contact.velocity, v);
+    store(w.contact.point_velocity, v);
     store(w.contact.normal, c.normal);
     w.contact.depth = c.depth;
 
     int tile = tile_under(t, c.point);
-    float mu = terrain_curve_friction(t, tile, geom_length(v)) * friction_factor;
+    float mu = terrain_friction_at(t, tile, geom_length(v)) * friction_factor;
     dContact contact = contact_wheel_ground(c, w.tube_radius, v, to_vec(axle), mu);
     dJointID joint = dJointCreateContact(physics_world, contact_group, &contact);
     dJointAttach(joint, w.body, nullptr);
@@ -206,7 +157,8 @@ int contact_wheel_terrain(const terrain& t, wheel& w, float friction_factor)
     geom_vec V = to_vec(dBodyGetLinearVel(w.body));
     geom_vec along = V - c.normal * geom_dot(V, c.normal);
     float speed = geom_length(along);
-    std::array<float, 2> pair = terrain_curve_roll(t, tile, speed);
+    float pair[2];
+    terrain_roll_resist_at(t, tile, speed, pair);
     float F = pair[0] + (pair[1] - pair[0]) * contact_compression(c.depth, w.tube_radius);
     geom_vec force = along * (speed > 1 ? -F / speed : -F);
     dBodyAddForce(w.body, force.x, force.y, force.z);

@@ -3,7 +3,8 @@
 // given no geometry: these find the touch and hand it over as a contact
 // joint in contact_group, which the race step empties after every step.
 #include "bike/collision/geometry.h"
-#include "bike/collision/stand_in.h"
+#include "bike/physics/bike.h"
+#include "track/objects/shape.h"
 #include "track/terrain/terrain.h"
 
 #include <span>
@@ -25,8 +26,3 @@ int contact_wheel_terrain(const terrain& t, wheel& w, float friction_factor);
 // touch is only reported.
 int shape_collide_terrain(shape& copy, dBodyID body, std::span<const float, 3> position,
                           std::span<const float, 9> rotation, const terrain& t);
-
-// Grip of a tile type at a sliding speed and its rolling-resistance pair at
-// a rolling speed, from the tile's curves.
-float terrain_curve_friction(const terrain& t, int tile, float speed);
-std::array<float, 2> terrain_curve_roll(const terrain& t, int tile, float speed);

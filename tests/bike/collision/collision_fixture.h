@@ -1,8 +1,14 @@
 #pragma once
-// Small worlds for the collision tests: an ODE world with its contact
-// group, a terrain made from a height function, sphere-set shapes built in
-// memory, and a wheel on a body.
-#include "bike/collision/stand_in.h"
+// Small worlds for the collision tests: the physics world with its contact
+// group, a terrain made from a height function with its ground materials
+// read from "tileinfo" text, sphere-set shapes built in memory, and a wheel
+// on a body.
+#include "bike/physics/bike.h"
+#include "bike/physics/physics_world.h"
+#include "foundation/files/stream.h"
+#include "foundation/test_folder.h"
+#include "track/objects/shape.h"
+#include "track/terrain/materials.h"
 #include "track/terrain/terrain.h"
 
 #include <gtest/gtest.h>
@@ -13,24 +19,12 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct ode_fixture : testing::Test {
-    void SetUp() override
-    {
-        dInitODE2(0);
-        physics_world = dWorldCreate();
-        dWorldSetGravity(physics_world, 0, -32, 0);
-        contact_group = dJointGroupCreate(0);
-    }
-    void TearDown() override
-    {
-        dJointGroupDestroy(contact_group);
-        dWorldDestroy(physics_world);
-        contact_group = nullptr;
-        physics_world = nullptr;
-        dCloseODE();
-    }
+    void SetUp() override { ASSERT_EQ(physics_open(), 1); }
+    void TearDown() override { physics_close(); }
 
     dBodyID make_body(float mass, float x, float y, float z)
     {
@@ -44,10 +38,11 @@ struct ode_fixture : testing::Test {
 };
 
 // A field of N = 2 * 2^level + 1 points per side, heights from h(x, z), every
-// tile of type 0 with one friction point (1 at key 1) and one rolling
-// resistance point ((5, 15) at key 1).
+// tile of type 0, the tile types from the "tileinfo" text (by default none:
+// every type has friction 1 and rolling resistance (5, 15) at any speed).
 inline std::unique_ptr<terrain> make_terrain(int level, float spacing,
-                                             const std::function<float(float, float)>& h)
+                                             const std::function<float(float, float)>& h,
+                                             const std::string& tileinfo = "")
 {
     auto t = std::make_unique<terrain>();
     t->max_level = level;
@@ -60,13 +55,9 @@ inline std::unique_ptr<terrain> make_terrain(int level, float spacing,
         for (int i = 0; i < t->grid_size; i++)
             t->heights[size_t(j * t->grid_size + i)] = h(float(i) * spacing, float(j) * spacing);
     t->tilemap.assign(size_t(1) << (2 * level), 0);
-    t->tile_count = 1;
-    for (int k = 0; k < terrain_max_tile_types; k++) {
-        t->friction_value[size_t(k)].fill(1);
-        t->friction_key[size_t(k)] = {1};
-        t->roll_resist[size_t(k)].fill({5, 15});
-        t->roll_key[size_t(k)] = {1};
-    }
+    test_folder folder;
+    file_handle f(file_open(folder.write("tileinfo", tileinfo).c_str(), "rb"));
+    EXPECT_TRUE(f && tileinfo_read(t.get(), f.get()));
     return t;
 }
 

@@ -88,7 +88,7 @@ TEST_F(TerrainContact, WheelRecordAndJoint)
     EXPECT_NEAR(w.contact.depth, 0.1f, 1e-5);
     EXPECT_NEAR(w.contact.point[1], -0.1f, 1e-5);
     EXPECT_FLOAT_EQ(w.contact.normal[1], 1);
-    EXPECT_FLOAT_EQ(w.contact.velocity[2], 3);
+    EXPECT_FLOAT_EQ(w.contact.point_velocity[2], 3);
     ASSERT_EQ(dBodyGetNumJoints(b), 1);
     dJointID j = dBodyGetJoint(b, 0);
     EXPECT_EQ(dJointGetType(j), dJointTypeContact);
@@ -144,23 +144,17 @@ TEST(ContactSurface, FrictionDirection)
     EXPECT_EQ(k.surface.mode, 0x3018);
 }
 
-TEST(GroundCurves, FrictionAndRollingResistance)
+// Tile type 1 of the materials below: friction 1 up to 2 ft/s, falling to
+// 0.5 at 6 ft/s in the squared speed.
+const char* const two_point_friction = "addtile\nfriction 1 2\nfriction 0.5 6\naddtile\n";
+
+TEST(GroundCurves, FrictionAsTheContactsReadIt)
 {
-    auto t = make_terrain(1, 2, flat);
-    t->friction_key[3] = {2, 6};
-    t->friction_value[3] = {1, 0.5f, 1, 1, 1, 1, 1, 1};
+    auto t = make_terrain(1, 2, flat, two_point_friction);
     const float friction[][2] = {{0, 1}, {1, 1}, {2, 1}, {4, 0.8125f}, {6, 0.5f}, {7, 0.5f}};
     for (auto [speed, mu] : friction) {
-        EXPECT_FLOAT_EQ(terrain_curve_friction(*t, 3, speed), mu) << speed;
-        EXPECT_FLOAT_EQ(terrain_curve_friction(*t, 0, speed), 1) << speed;
-    }
-    t->roll_key[3] = {2, 4};
-    t->roll_resist[3][0] = {1, 2};
-    t->roll_resist[3][1] = {3, 6};
-    const float roll[][3] = {{1, 1, 2}, {3, 2, 4}, {9, 3, 6}};
-    for (auto [speed, a, b] : roll) {
-        EXPECT_FLOAT_EQ(terrain_curve_roll(*t, 3, speed)[0], a) << speed;
-        EXPECT_FLOAT_EQ(terrain_curve_roll(*t, 3, speed)[1], b) << speed;
+        EXPECT_FLOAT_EQ(terrain_friction_at(*t, 1, speed), mu) << speed;
+        EXPECT_FLOAT_EQ(terrain_friction_at(*t, 0, speed), 1) << speed;
     }
 }
 
@@ -169,9 +163,7 @@ TEST(GroundCurves, FrictionAndRollingResistance)
 // the friction factor.
 TEST_F(TerrainContact, SlidingFrictionFollowsTheTileAndTheFactor)
 {
-    auto t = make_terrain(2, 2, flat);
-    t->friction_key[1] = {2, 6};
-    t->friction_value[1] = {1, 0.5f, 1, 1, 1, 1, 1, 1};
+    auto t = make_terrain(2, 2, flat, two_point_friction);
     t->tilemap[1 * 4 + 2] = 1;  // tile column 2, row 1: x 8..12, z 4..8
     const float cases[][3] = {{4, 1, 0.8125f}, {4, 0.8125f, 0.8125f * 0.8125f}, {1.5f, 1, 1}};
     for (auto [speed, factor, mu] : cases) {
