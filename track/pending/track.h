@@ -6,4 +6,6 @@
 int track_loaded();
 void track_free();
 void terrain_update(terrain* t);
+// Node errors: 1 when current. The stand-in computes nothing.
+int terrain_errors_update(terrain* t, int budget);
 void editor_draw();

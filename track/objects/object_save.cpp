@@ -1,0 +1,22 @@
+#include "track/objects/object_save.h"
+
+#include "foundation/files/console.h"
+#include "foundation/files/stream.h"
+#include "foundation/shared/game_values.h"
+
+#include <string>
+
+int object_save(const char* file, int (*write)(data_file* f))
+{
+    data_file* f = nullptr;
+    if (track_folder)
+        f = file_open_replace(("@" + std::string(track_folder) + "/" + file).c_str());
+    if (f && write(f)) {
+        if (file_replace_commit(f))
+            return 1;
+    } else if (f) {
+        file_close(f);
+    }
+    console_printf("Can't write '%s'\n", file);
+    return 0;
+}
