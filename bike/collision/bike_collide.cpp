@@ -55,8 +55,9 @@ double squared_speed(dBodyID body)
     return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
 }
 
-// The statues of the cells around (x, z), ascending and each once.
-void statues_near(float x, float z, float field, std::vector<int>& out)
+}  // namespace
+
+void bike_statues_near(float x, float z, float field, std::vector<int>& out)
 {
     out.clear();
     int c0 = objgrid_cell(x - statue_reach, field), c1 = objgrid_cell(x + statue_reach, field);
@@ -71,7 +72,11 @@ void statues_near(float x, float z, float field, std::vector<int>& out)
     }
 }
 
-}  // namespace
+float bike_arcade_grip(float lean)
+{
+    float a = float(lean / pi);
+    return 1 - 0.375f * std::fmin(4 * std::fabs(a), 1.0f);
+}
 
 int bike_collide_terrain(bike* b)
 {
@@ -79,10 +84,8 @@ int bike_collide_terrain(bike* b)
         return 0;
     const terrain& t = *current_terrain;
     float friction = 1;
-    if (b->option_bits & bike_option_arcade) {
-        float a = float(body_lean_angle(b->bodies[bike_body_frame]) / pi);
-        friction = 1 - 0.375f * std::fmin(4 * std::fabs(a), 1.0f);
-    }
+    if (b->option_bits & bike_option_arcade)
+        friction = bike_arcade_grip(body_lean_angle(b->bodies[bike_body_frame]));
     int touched = contact_wheel_terrain(t, b->front_wheel, friction);
     touched |= contact_wheel_terrain(t, b->rear_wheel, friction);
     touched |= shape_on_terrain(b->frame_shape, b->bodies[bike_body_frame], t);
@@ -107,7 +110,7 @@ void bike_collide_track(bike* b, int race_clock)
         return;
     static std::vector<int> near;
     const dReal* p = dBodyGetPosition(b->bodies[bike_body_frame]);
-    statues_near(float(p[0]), float(p[2]), current_terrain->field_size, near);
+    bike_statues_near(float(p[0]), float(p[2]), current_terrain->field_size, near);
     for (int i : near) {
         if (i < 0 || i >= statues.count)
             continue;

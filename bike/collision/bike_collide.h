@@ -6,6 +6,7 @@
 #include "bike/physics/bike.h"
 
 #include <span>
+#include <vector>
 
 // Wheels and body shapes against the terrain; 1 when anything touched. A
 // body part other than wheels and frame on the ground marks a mishap; the
@@ -29,3 +30,10 @@ int bike_collide_bike(bike* a, bike* b, int race_clock);
 // The local rider against an extrapolated remote one, whose speeds count
 // for half less 10 ft/s.
 int bike_collide_bike_damped(bike* local, bike* remote, int race_clock);
+
+// Wheel grip in arcade mode: falls by up to 37.5 % as the lean reaches
+// pi/4.
+float bike_arcade_grip(float lean);
+// The statues of the object-grid cells within 6 ft of (x, z), ascending
+// and each once.
+void bike_statues_near(float x, float z, float field_size, std::vector<int>& out);

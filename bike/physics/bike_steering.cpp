@@ -171,15 +171,18 @@ void bike_step_steering(bike* b)
         b, clampf((balance + direct) * 1.5f, -b->max_steering_force, b->max_steering_force));
 }
 
+float bike_arcade_lean_rate(float lean, float wanted, float roll_damping)
+{
+    float m = clampf((roll_damping - 40) * 0.025f, 0, 1);
+    float rate = (1.5f - 0.5f * m) * std::fmin(std::fabs(lean - wanted), 0.0625f) * 16;
+    return lean < wanted ? rate : -rate;
+}
+
 void bike_step_arcade_steering(bike* b)
 {
     dBodyID frame = b->bodies[bike_body_frame];
-    float lean = body_lean_angle(frame);
-    float m = clampf((b->roll_damping - 40) * 0.025f, 0, 1);
-    float wanted = -b->steer * float(pi / 4);
-    float rate = (1.5f - 0.5f * m) * std::fmin(std::fabs(lean - wanted), 0.0625f) * 16;
-    if (!(lean < wanted))
-        rate = -rate;
+    float rate = bike_arcade_lean_rate(body_lean_angle(frame), -b->steer * float(pi / 4),
+                                       b->roll_damping);
     dJointID motor = dJointCreateAMotor(physics_world, contact_group);
     dJointAttach(motor, frame, nullptr);
     dJointSetAMotorNumAxes(motor, 1);

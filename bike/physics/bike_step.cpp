@@ -116,7 +116,7 @@ void crash_phase(bike* b)
     }
     int c = b->crash_countdown;
     if (c <= rope_start) {
-        float l = 5 * clampf(float(c - 128) / 384, 0, 1);
+        float l = bike_crash_rope_length(c);
         float s[3] = {i.rider_position[0] - i.frame_position[0],
                       i.rider_position[1] - i.frame_position[1],
                       i.rider_position[2] - i.frame_position[2]};
@@ -283,6 +283,11 @@ void shock_torque(bike* b)
 }
 
 }  // namespace
+
+float bike_crash_rope_length(int countdown)
+{
+    return 5 * clampf(float(countdown - 128) / 384, 0, 1);
+}
 
 void bike_soft_contact(dBodyID a, dBodyID b, const dReal* position, const double normal[3],
                        double depth, double kp, double kd)

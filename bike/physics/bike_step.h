@@ -18,3 +18,7 @@ void bike_tether(dBodyID a, const float pa[3], dBodyID b, const float pb[3], flo
 // length) by depth, against b (or the world when b is null).
 void bike_soft_contact(dBodyID a, dBodyID b, const dReal* position, const double normal[3],
                        double depth, double kp, double kd);
+
+// Length of the ropes that pull a thrown rider back to the seat: 5 ft
+// shrinking to 0 over the countdown's 384 steps down to 128.
+float bike_crash_rope_length(int countdown);
