@@ -3,6 +3,10 @@
 #include "bike/collision/contact_surface.h"
 #include "bike/physics/bike_info.h"
 #include "collision_fixture.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/index.h"
+#include "foundation/gl/gl_test_context.h"
+#include "track/terrain/terrain_files.h"
 
 #include <gtest/gtest.h>
 
@@ -21,34 +25,56 @@ float hills(float x, float z)
 // A small sphere resting 0.02 into the ground anywhere well inside a
 // triangle finds that triangle: the walk splits cells along the height
 // query's diagonal and the depth is measured along that triangle's normal.
-TEST(TerrainWalk, MatchesTheHeightQuerysTriangles)
+void expect_walk_matches_height_query(const terrain& t, unsigned seed)
 {
-    auto t = make_terrain(4, 2, hills);
-    std::mt19937 rng(12345);
-    std::uniform_real_distribution<float> along(0, t->field_size);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> along(0, t.field_size);
     int tested = 0;
     while (tested < 200) {
         float x = along(rng), z = along(rng);
-        float u = x / t->spacing - std::floor(x / t->spacing);
-        float v = z / t->spacing - std::floor(z / t->spacing);
-        int odd = (int(x / t->spacing) + int(z / t->spacing)) & 1;
-        float to_diagonal = (odd ? std::fabs(u + v - 1) : std::fabs(u - v)) * t->spacing / std::sqrt(2.0f);
-        float to_border = std::fmin(std::fmin(u, 1 - u), std::fmin(v, 1 - v)) * t->spacing;
+        float u = x / t.spacing - std::floor(x / t.spacing);
+        float v = z / t.spacing - std::floor(z / t.spacing);
+        int odd = (int(x / t.spacing) + int(z / t.spacing)) & 1;
+        float to_diagonal = (odd ? std::fabs(u + v - 1) : std::fabs(u - v)) * t.spacing / std::sqrt(2.0f);
+        float to_border = std::fmin(std::fmin(u, 1 - u), std::fmin(v, 1 - v)) * t.spacing;
         if (std::fmin(to_diagonal, to_border) < 0.05f)
             continue;
         tested++;
         float n[3];
-        terrain_normal_at(*t, x, z, n);
+        terrain_normal_at(t, x, z, n);
         float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         geom_vec normal{n[0] / len, n[1] / len, n[2] / len};
-        geom_vec centre = geom_vec{x, terrain_height_at(*t, x, z), z} + normal * 0.02f;
+        geom_vec centre = geom_vec{x, terrain_height_at(t, x, z), z} + normal * 0.02f;
         geom_contact c;
-        ASSERT_EQ(collide_sphere_terrain(*t, centre, 0.04f, &c), 1) << x << " " << z;
+        ASSERT_EQ(collide_sphere_terrain(t, centre, 0.04f, &c), 1) << x << " " << z;
         EXPECT_NEAR(c.depth, 0.02f, 1e-4) << x << " " << z;
-        EXPECT_NEAR(c.normal.x, normal.x, 1e-3);
-        EXPECT_NEAR(c.normal.y, normal.y, 1e-3);
-        EXPECT_NEAR(c.normal.z, normal.z, 1e-3);
+        EXPECT_NEAR(c.normal.x, normal.x, 1e-3) << x << " " << z;
+        EXPECT_NEAR(c.normal.y, normal.y, 1e-3) << x << " " << z;
+        EXPECT_NEAR(c.normal.z, normal.z, 1e-3) << x << " " << z;
     }
+}
+
+TEST(TerrainWalk, MatchesTheHeightQuerysTriangles)
+{
+    expect_walk_matches_height_query(*make_terrain(4, 2, hills), 12345);
+}
+
+TEST(TerrainWalk, MatchesTheHeightQueryOnPinegully)
+{
+    REQUIRE_GL();
+    test_folder home;
+    setenv("RV_HOME", RV_RUN_DIR, 1);
+    setenv("XDG_DATA_HOME", home.path.c_str(), 1);
+    data_folders_test_reset();
+    file_index_test_reset();
+    terrain t{};
+    ASSERT_EQ(terrain_load(&t, "@pinegully"), 1);
+    expect_walk_matches_height_query(t, 2026);
+    terrain_free(&t);
+    unsetenv("RV_HOME");
+    unsetenv("XDG_DATA_HOME");
+    data_folders_test_reset();
+    file_index_test_reset();
 }
 
 TEST(TerrainWalk, FarOrBrokenCentresTouchNothing)
