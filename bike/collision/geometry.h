@@ -50,7 +50,8 @@ geom_contact geom_sphere_triangle_depth(geom_vec centre, float radius, const geo
 
 // Wheel (rim circle of radius rim about centre, perpendicular to the axle;
 // tyre tube of radius tube) against triangle. The normal is a direction,
-// not always of unit length.
+// not always of unit length. Without a touch the depth is only known to be
+// at most 0.
 geom_contact geom_torus_triangle_depth(geom_vec centre, geom_vec axle, float rim, float tube,
                                        const geom_triangle& tri);
 

@@ -130,14 +130,14 @@ int collide_sphere_sphere(const shape_sphere& a, dBodyID body_a, const shape_sph
     return 1;
 }
 
-int collide_shape_shape(shape& a, dBodyID body_a, std::span<const float, 3> position_a,
-                        std::span<const float, 9> rotation_a, shape& b, dBodyID body_b,
-                        std::span<const float, 3> position_b, std::span<const float, 9> rotation_b,
-                        int repeat)
+namespace {
+
+// Out of line: most calls end at the bounding test, and stay cheap.
+[[gnu::noinline]] int shapes_touch(shape& a, dBodyID body_a, std::span<const float, 3> position_a,
+                                   std::span<const float, 9> rotation_a, shape& b, dBodyID body_b,
+                                   std::span<const float, 3> position_b,
+                                   std::span<const float, 9> rotation_b, int repeat)
 {
-    float reach = a.bound_radius + b.bound_radius;
-    if (!(squared_distance(position_a, position_b) < reach * reach))
-        return 0;
     collide_place_shape(a, position_a, rotation_a);
     collide_place_shape(b, position_b, rotation_b);
     int touched = 0;
@@ -148,17 +148,28 @@ int collide_shape_shape(shape& a, dBodyID body_a, std::span<const float, 3> posi
     return touched;
 }
 
-int collide_shape_wheel(shape& copy, dBodyID body, std::span<const float, 3> position,
-                        std::span<const float, 9> rotation, wheel& w, int repeat)
+}  // namespace
+
+int collide_shape_shape(shape& a, dBodyID body_a, std::span<const float, 3> position_a,
+                        std::span<const float, 9> rotation_a, shape& b, dBodyID body_b,
+                        std::span<const float, 3> position_b, std::span<const float, 9> rotation_b,
+                        int repeat)
+{
+    float reach = a.bound_radius + b.bound_radius;
+    if (!(squared_distance(position_a, position_b) < reach * reach))
+        return 0;
+    return shapes_touch(a, body_a, position_a, rotation_a, b, body_b, position_b, rotation_b, repeat);
+}
+
+namespace {
+
+[[gnu::noinline]] int wheel_touches(shape& copy, dBodyID body, std::span<const float, 3> position,
+                                    std::span<const float, 9> rotation, wheel& w, int repeat)
 {
     const dReal* pos = dBodyGetPosition(w.body);
-    const float centre[3] = {float(pos[0]), float(pos[1]), float(pos[2])};
-    float reach = w.tube_radius + w.rim_radius + copy.bound_radius;
-    if (!(squared_distance(centre, position) < reach * reach))
-        return 0;
     dVector3 tip;
     dBodyGetRelPointPos(w.body, w.axle[0], w.axle[1], w.axle[2], tip);
-    geom_vec C{centre[0], centre[1], centre[2]};
+    geom_vec C{float(pos[0]), float(pos[1]), float(pos[2])};
     geom_vec A{float(tip[0] - pos[0]), float(tip[1] - pos[1]), float(tip[2] - pos[2])};
     collide_place_shape(copy, position, rotation);
 
@@ -178,4 +189,17 @@ int collide_shape_wheel(shape& copy, dBodyID body, std::span<const float, 3> pos
     if (kept.depth > 0 && w.contact.depth == 0)
         w.contact = kept;
     return touched;
+}
+
+}  // namespace
+
+int collide_shape_wheel(shape& copy, dBodyID body, std::span<const float, 3> position,
+                        std::span<const float, 9> rotation, wheel& w, int repeat)
+{
+    const dReal* pos = dBodyGetPosition(w.body);
+    const float centre[3] = {float(pos[0]), float(pos[1]), float(pos[2])};
+    float reach = w.tube_radius + w.rim_radius + copy.bound_radius;
+    if (!(squared_distance(centre, position) < reach * reach))
+        return 0;
+    return wheel_touches(copy, body, position, rotation, w, repeat);
 }
