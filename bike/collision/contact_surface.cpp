@@ -55,7 +55,7 @@ dContact contact_shape_ground(const geom_contact& c, float mu)
     dContact contact{};
     contact_set_spring(contact.surface, shape_ground_spring, shape_ground_damper);
     contact.surface.mode = contact_mode;
-    contact.surface.mu = mu;
+    contact.surface.mu = mu > 0 ? mu : 0;
     set_geometry(contact, c);
     return contact;
 }

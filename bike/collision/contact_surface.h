@@ -28,5 +28,6 @@ void contact_set_spring(dSurfaceParameters& surface, float kp, float kd);
 dContact contact_wheel_ground(const geom_contact& c, float tube, geom_vec slide, geom_vec axle_world,
                               float mu);
 
-// A body part's sphere on the ground: a fixed spring, the sphere's friction.
+// A body part's sphere on the ground: a fixed spring, the sphere's friction
+// (a negative one, from a track's shape file, counts as 0).
 dContact contact_shape_ground(const geom_contact& c, float mu);

@@ -57,7 +57,7 @@ geom_contact geom_torus_triangle_depth(geom_vec centre, geom_vec axle, float rim
 
 // Closest approach of the rim circle to the triangle's edges and corners:
 // returns the distance; the contact's point and normal are the boundary
-// point and the direction away from it (its depth is left 0).
+// point and the direction away from it (its depth is not set).
 float geom_torus_triangle_solve(geom_vec centre, geom_vec axle, float rim, float tube,
                                 const geom_triangle& tri, geom_vec reference_normal,
                                 geom_contact* out);

@@ -151,6 +151,7 @@ TEST(ContactSurface, TyreSpringStiffensWithCompression)
     EXPECT_FLOAT_EQ(float(shape.surface.mu), 0.7f);
     EXPECT_EQ(shape.geom.g1, nullptr);
     EXPECT_EQ(shape.geom.g2, nullptr);
+    EXPECT_EQ(contact_shape_ground({0.1f, {1, 2, 3}, {0, 1, 0}}, -0.5f).surface.mu, 0);
 }
 
 TEST(ContactSurface, FrictionDirection)
