@@ -35,7 +35,6 @@ float grid_height(const terrain& t, int a, int b)
     return t.heights[size_t(b) * size_t(t.grid_size) + size_t(a)];
 }
 
-
 int within_reach(const terrain& t, geom_vec c, float reach)
 {
     float lo = -far_outside, hi = t.field_size + far_outside;
