@@ -1,10 +1,7 @@
 #pragma once
 // The program-wide objects that live from start-up to shut-down, and the
 // main loop's state.
-#include "bike/physics/physics_world.h"
 #include "game/frame_timing.h"
-
-#include <ode/ode.h>
 
 #include <array>
 #include <csignal>

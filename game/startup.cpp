@@ -5,6 +5,7 @@
 #include "game/shell.h"
 
 #include "bike/pending/bike.h"
+#include "bike/physics/world.h"
 #include "foundation/files/console.h"
 #include "foundation/files/data_check.h"
 #include "foundation/files/index.h"
@@ -278,6 +279,7 @@ void shell_shutdown()
         lines_save(lines_level == 0 ? "lines_novice" : lines_level == 1 ? "lines_amateur"
                                                                          : "lines_expert");
     lines_store_empty();
+    physics_contact_group_destroy();
 
     log_printf("Deallocating bikes\n");
     for (bike*& b : bikes) {

@@ -50,13 +50,15 @@ struct BikeTest : testing::Test {
         data_folders_test_reset();
         file_index_test_reset();
         console_clear();
-        ASSERT_EQ(physics_open(), 1);
+        physics_open();
+        ASSERT_NE(physics_world, nullptr);
         bike_fixture_terrain(ground, 1024, -20);
         current_terrain = &ground;
     }
     void TearDown() override
     {
         current_terrain = saved_terrain;
+        physics_contact_group_destroy();
         physics_close();
         std::filesystem::remove_all(home.path + "/Rutvale");
         unsetenv("RV_HOME");

@@ -23,8 +23,16 @@
 #include <vector>
 
 struct ode_fixture : testing::Test {
-    void SetUp() override { ASSERT_EQ(physics_open(), 1); }
-    void TearDown() override { physics_close(); }
+    void SetUp() override
+    {
+        physics_open();
+        ASSERT_NE(physics_world, nullptr);
+    }
+    void TearDown() override
+    {
+        physics_contact_group_destroy();
+        physics_close();
+    }
 
     dBodyID make_body(float mass, float x, float y, float z)
     {
