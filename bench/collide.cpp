@@ -237,10 +237,11 @@ int main()
     provide_bike_shapes(scratch + "/Rutvale");
 
     bram_window* win = gl_open("bench_collide", 64, 64, 0, 0, 16, 0, 0);
-    if (!win || !physics_open()) {
-        std::fprintf(stderr, "bench_collide: no GL context or physics world\n");
+    if (!win) {
+        std::fprintf(stderr, "bench_collide: no GL context\n");
         return 1;
     }
+    physics_open();
     terrain& t = terrain_instance;
     current_terrain = &t;
     if (!terrain_load(&t, "@pinegully") || !track_load_timing_gates("@pinegully/timing_gates")) {
@@ -284,6 +285,7 @@ int main()
     for (bike* b : bikes)
         bike_destroy(b);
     terrain_free(&t);
+    physics_contact_group_destroy();
     physics_close();
     gl_close(win);
     std::filesystem::remove_all(scratch);
