@@ -10,20 +10,15 @@
  *
  * Runs against the build's sample data (needs a display for the GL
  * context the terrain and the number plates use: run it under xvfb-run).
- * Bike shapes the data does not have yet are written to a scratch user
- * folder first.
  */
 #include "bike/collision/shape_collide.h"
 #include "bike/collision/terrain_contact.h"
 #include "bike/physics/bike.h"
 #include "bike/physics/physics_world.h"
-#include "foundation/files/folders.h"
-#include "foundation/files/index.h"
 #include "platform/window/window.h"
 #include "track/objects/timing.h"
 #include "track/terrain/terrain_files.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -39,32 +34,6 @@ namespace {
 constexpr int bench_bikes = 40;
 constexpr int warm_steps = 64;
 constexpr int timed_steps = 1024;
-
-// Sphere sets in the bodies' own coordinates: x y z radius friction spring damper.
-struct bench_shape {
-    const char* name;
-    const char* text;
-};
-const bench_shape bench_shapes[] = {
-    {"generic_frame.shp",
-     "6\n0 0 -1.4 0.45 0.6 20000 2000\n0 0.3 -0.6 0.45 0.6 20000 2000\n0 0.4 0.2 0.45 0.6 20000 2000\n"
-     "0 0.2 1.0 0.45 0.6 20000 2000\n0 -0.3 -0.2 0.4 0.6 20000 2000\n0 0.6 1.8 0.4 0.6 20000 2000\n"},
-    {"generic_fork_upper.shp", "2\n0.3 0 0 0.2 0.6 20000 2000\n-0.3 0 0 0.2 0.6 20000 2000\n"},
-    {"generic_fork_lower.shp", "2\n0.3 0 0 0.2 0.6 20000 2000\n-0.3 0 0 0.2 0.6 20000 2000\n"},
-    {"generic_swingarm.shp",
-     "3\n0 0 -0.4 0.25 0.6 20000 2000\n0 -0.1 0.3 0.25 0.6 20000 2000\n0 -0.2 1.0 0.25 0.6 20000 2000\n"},
-    {"generic_rider.shp",
-     "8\n0 1.6 0 0.45 0.8 15000 1500\n0 0.9 0.1 0.6 0.8 15000 1500\n0 0.2 0.2 0.55 0.8 15000 1500\n"
-     "0.5 0.9 -0.5 0.25 0.8 15000 1500\n-0.5 0.9 -0.5 0.25 0.8 15000 1500\n"
-     "0.45 -0.4 -0.2 0.3 0.8 15000 1500\n-0.45 -0.4 -0.2 0.3 0.8 15000 1500\n"
-     "0 -1.0 0.1 0.3 0.8 15000 1500\n"},
-    {"front_wheel.shp",
-     "4\n0 0.8 0 0.35 1 25000 2500\n0 -0.8 0 0.35 1 25000 2500\n0 0 0.8 0.35 1 25000 2500\n"
-     "0 0 -0.8 0.35 1 25000 2500\n"},
-    {"rear_wheel.shp",
-     "4\n0 0.75 0 0.35 1 25000 2500\n0 -0.75 0 0.35 1 25000 2500\n0 0 0.75 0.35 1 25000 2500\n"
-     "0 0 -0.75 0.35 1 25000 2500\n"},
-};
 
 struct spot {
     float x, z, heading;  // heading: the bike's front (-z) turned about y
@@ -204,24 +173,6 @@ std::string machine()
     return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " threads";
 }
 
-// Bike shapes the data lacks go to the scratch user folder.
-void provide_bike_shapes(const std::string& user)
-{
-    int missing = 0;
-    for (const bench_shape& s : bench_shapes) {
-        int gz = 0;
-        if (file_index_find(s.name, &gz))
-            continue;
-        std::filesystem::create_directories(user);
-        std::ofstream(user + "/" + s.name) << s.text;
-        missing++;
-    }
-    if (missing) {
-        std::printf("bike shapes: %d written by the bench (the data has none yet)\n", missing);
-        file_index_test_reset();
-    }
-}
-
 }  // namespace
 
 int main()
@@ -234,7 +185,6 @@ int main()
     setenv("RV_HOME", RV_RUN_DIR, 1);
     setenv("XDG_DATA_HOME", scratch.c_str(), 1);
     setenv("BRAM_LOGFILE", (">" + scratch + "/lastlog.txt").c_str(), 1);
-    provide_bike_shapes(scratch + "/Rutvale");
 
     bram_window* win = gl_open("bench_collide", 64, 64, 0, 0, 16, 0, 0);
     if (!win) {
@@ -250,8 +200,12 @@ int main()
     }
     std::vector<spot> spots = course_spots(bench_bikes);
     std::vector<bike*> bikes;
-    for (int k = 0; k < int(spots.size()); k++)
+    int shapes = 0;
+    for (int k = 0; k < int(spots.size()); k++) {
         bikes.push_back(bike_create("crf250(2009)", k, "1", nullptr, nullptr, nullptr, nullptr));
+        for (const part& p : bike_parts(bikes.back()))
+            shapes += p.s != nullptr;
+    }
 
     using clock = std::chrono::steady_clock;
     clock::duration in_collide{}, in_step{};
@@ -275,8 +229,10 @@ int main()
         return std::chrono::duration<double, std::micro>(d).count() / timed_steps;
     };
     double c = per_step(in_collide), w = per_step(in_step);
-    std::printf("bikes: %zu on pinegully, %d timed steps, %.1f touches per step\n", bikes.size(),
-                timed_steps, double(touches) / (warm_steps + timed_steps));
+    std::printf("bikes: %zu on pinegully with %d of their %zu shapes, %d timed steps, %.1f touches "
+                "per step\n",
+                bikes.size(), shapes, 7 * bikes.size(), timed_steps,
+                double(touches) / (warm_steps + timed_steps));
     std::printf("collisions: %.1f us/step\n", c);
     std::printf("world step: %.1f us/step\n", w);
     std::printf("ratio collisions / world step: %.3f (goal <= 1)\n", c / w);
