@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -281,6 +283,58 @@ TEST_F(TerrainContact, ShapeWithoutABodyOnlyReports)
     EXPECT_EQ(dBodyGetNumJoints(b), 1);
     const std::array<float, 3> high{4, 5, 4};
     EXPECT_EQ(shape_collide_terrain(two.copy, b, high, identity_rotation, *t), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A wheel rolling and a ball tumbling down hills, contacts made every step:
+// two fresh worlds end bit for bit the same.
+std::vector<dReal> roll_down_hills()
+{
+    physics_open();
+    auto t = make_terrain(3, 2, hills);
+    dBodyID tyre = dBodyCreate(physics_world), ball = dBodyCreate(physics_world);
+    dMass m;
+    dMassSetSphereTotal(&m, 0.5625, 0.8);
+    dBodySetMass(tyre, &m);
+    dMassSetSphereTotal(&m, 1, 0.5);
+    dBodySetMass(ball, &m);
+    dBodySetPosition(tyre, 10, hills(10, 12) + 1.3f, 12);
+    dBodySetPosition(ball, 14, hills(14, 8) + 0.8f, 8);
+    dBodySetLinearVel(tyre, 6, 0, 2);
+    dBodySetAngularVel(ball, 0, 0, -3);
+    wheel w = make_wheel(tyre, 0.8333333f, 0.3333333f);
+    test_shape pair({{0, 0.2f, 0, 0.4f, 0.8f, 0, 0}, {0.3f, -0.2f, 0.1f, 0.3f, 0.6f, 0, 0}});
+    int tyre_steps = 0, ball_steps = 0;
+    for (int step = 0; step < 512; step++) {
+        tyre_steps += contact_wheel_terrain(*t, w, 0.9f);
+        ball_steps += shape_collide_terrain(pair.copy, ball, body_position(ball), body_rotation(ball), *t);
+        dWorldStep(physics_world, contact_step);
+        dJointGroupEmpty(contact_group);
+    }
+    std::vector<dReal> state;
+    for (dBodyID b : {tyre, ball}) {
+        state.insert(state.end(), dBodyGetPosition(b), dBodyGetPosition(b) + 3);
+        state.insert(state.end(), dBodyGetRotation(b), dBodyGetRotation(b) + 12);
+        state.insert(state.end(), dBodyGetLinearVel(b), dBodyGetLinearVel(b) + 3);
+    }
+    state.push_back(w.contact.depth);
+    EXPECT_GT(tyre_steps, 256);
+    EXPECT_GT(ball_steps, 256);
+    physics_contact_group_destroy();
+    physics_close();
+    return state;
+}
+
+TEST(TerrainContactRepeat, SameStartSameBodies)
+{
+    std::vector<dReal> first = roll_down_hills(), second = roll_down_hills();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(dReal)), 0);
+    for (dReal v : first)
+        EXPECT_TRUE(std::isfinite(v));
 }
 
 }  // namespace
