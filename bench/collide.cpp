@@ -44,8 +44,8 @@ struct spot {
 std::vector<spot> course_spots(int count)
 {
     std::vector<std::array<float, 2>> path;
-    for (int k = timing.first_lap_length;
-         k < timing.first_lap_length + timing.normal_lap_length; k++) {
+    for (int k = timing.first_lap_length; k < timing.first_lap_length + timing.normal_lap_length;
+         k++) {
         int e = timing.lap_sequence[size_t(k)];
         const timing_gate& g = timing.gates[size_t(e % timing_untimed)];
         path.push_back({g.point[0], g.point[2]});
@@ -111,11 +111,13 @@ constexpr int first_body_part = 2;
 
 std::array<part, 7> bike_parts(bike* b)
 {
-    const std::pair<shape*, int> order[7] = {
-        {b->front_wheel_shape, bike_body_front_wheel}, {b->rear_wheel_shape, bike_body_rear_wheel},
-        {b->frame_shape, bike_body_frame},             {b->fork_upper_shape, bike_body_fork_upper},
-        {b->fork_lower_shape, bike_body_fork_lower},   {b->swingarm_shape, bike_body_swingarm},
-        {b->rider_shape, bike_body_rider}};
+    const std::pair<shape*, int> order[7] = {{b->front_wheel_shape, bike_body_front_wheel},
+                                             {b->rear_wheel_shape, bike_body_rear_wheel},
+                                             {b->frame_shape, bike_body_frame},
+                                             {b->fork_upper_shape, bike_body_fork_upper},
+                                             {b->fork_lower_shape, bike_body_fork_lower},
+                                             {b->swingarm_shape, bike_body_swingarm},
+                                             {b->rider_shape, bike_body_rider}};
     std::array<part, 7> parts;
     for (int k = 0; k < 7; k++) {
         dBodyID body = b->bodies[size_t(order[k].second)];
@@ -151,9 +153,9 @@ int collide_all(const terrain& t, const std::vector<bike*>& bikes)
                 for (int k = first_body_part; k < 7; k++) {
                     part& pb = parts[j][size_t(k)];
                     if (pb.s)
-                        touches += collide_shape_shape(*pa.s, pa.body, pa.at.position,
-                                                       pa.at.rotation, *pb.s, pb.body,
-                                                       pb.at.position, pb.at.rotation, 0);
+                        touches +=
+                            collide_shape_shape(*pa.s, pa.body, pa.at.position, pa.at.rotation,
+                                                *pb.s, pb.body, pb.at.position, pb.at.rotation, 0);
                 }
             }
         }
@@ -177,7 +179,8 @@ std::string machine()
 
 int main()
 {
-    std::string scratch = (std::filesystem::temp_directory_path() / "rv_bench_collide_XXXXXX").string();
+    std::string scratch =
+        (std::filesystem::temp_directory_path() / "rv_bench_collide_XXXXXX").string();
     if (!mkdtemp(scratch.data())) {
         std::fprintf(stderr, "bench_collide: no scratch folder\n");
         return 1;
@@ -229,10 +232,11 @@ int main()
         return std::chrono::duration<double, std::micro>(d).count() / timed_steps;
     };
     double c = per_step(in_collide), w = per_step(in_step);
-    std::printf("bikes: %zu on pinegully with %d of their %zu shapes, %d timed steps, %.1f touches "
-                "per step\n",
-                bikes.size(), shapes, 7 * bikes.size(), timed_steps,
-                double(touches) / (warm_steps + timed_steps));
+    std::printf(
+        "bikes: %zu on pinegully with %d of their %zu shapes, %d timed steps, %.1f touches "
+        "per step\n",
+        bikes.size(), shapes, 7 * bikes.size(), timed_steps,
+        double(touches) / (warm_steps + timed_steps));
     std::printf("collisions: %.1f us/step\n", c);
     std::printf("world step: %.1f us/step\n", w);
     std::printf("ratio collisions / world step: %.3f (goal <= 1)\n", c / w);

@@ -26,8 +26,8 @@ void contact_set_spring(dSurfaceParameters& surface, float kp, float kd)
     surface.soft_erp = contact_step * kp * cfm;
 }
 
-dContact contact_wheel_ground(const geom_contact& c, float tube, geom_vec slide, geom_vec axle_world,
-                              float mu)
+dContact contact_wheel_ground(const geom_contact& c, float tube, geom_vec slide,
+                              geom_vec axle_world, float mu)
 {
     dContact contact{};
     float compression = contact_compression(c.depth, tube);

@@ -19,10 +19,10 @@ namespace {
 constexpr float circle_axis_slack = 0.000001f;
 constexpr float sphere_min_offset = 0.000001f;
 constexpr float axle_parallel_sine = 0.000001f;
-constexpr float touch_distance = 1.0f / 1048576.0f;           // 2^-20
-constexpr float short_direction = 1.0f / 1024.0f;             // 2^-10
-constexpr float short_direction_sq = 1.0f / 1048576.0f;       // 2^-20
-constexpr float flat_derivative = 1.0f / 1073741824.0f;       // 2^-30
+constexpr float touch_distance = 1.0f / 1048576.0f;      // 2^-20
+constexpr float short_direction = 1.0f / 1024.0f;        // 2^-10
+constexpr float short_direction_sq = 1.0f / 1048576.0f;  // 2^-20
+constexpr float flat_derivative = 1.0f / 1073741824.0f;  // 2^-30
 constexpr int newton_steps = 4;
 constexpr float solve_margin = 0.001f;  // feet, far above the search's rounding
 
@@ -36,10 +36,7 @@ geom_vec edge_vector(const geom_triangle& tri, int k)
     return tri[size_t((k + 1) % 3)] - tri[size_t(k)];
 }
 
-geom_vec unit(geom_vec v)
-{
-    return v * (1.0f / geom_length(v));
-}
+geom_vec unit(geom_vec v) { return v * (1.0f / geom_length(v)); }
 
 int outside_edge(const geom_triangle& tri, geom_vec n, int k, geom_vec p)
 {
@@ -48,14 +45,12 @@ int outside_edge(const geom_triangle& tri, geom_vec n, int k, geom_vec p)
 
 int inside_all(const geom_triangle& tri, geom_vec n, geom_vec p)
 {
-    return !outside_edge(tri, n, 0, p) && !outside_edge(tri, n, 1, p) && !outside_edge(tri, n, 2, p);
+    return !outside_edge(tri, n, 0, p) && !outside_edge(tri, n, 1, p) &&
+           !outside_edge(tri, n, 2, p);
 }
 
 // The same test seen from above: the edges' outward normals e_k x (0, 1, 0).
-int inside_plan(const geom_triangle& tri, geom_vec p)
-{
-    return inside_all(tri, {0, 1, 0}, p);
-}
+int inside_plan(const geom_triangle& tri, geom_vec p) { return inside_all(tri, {0, 1, 0}, p); }
 
 // Nearest point of the triangle to p (by the regions of its corners, edges
 // and face).
@@ -274,8 +269,8 @@ float geom_torus_triangle_solve(geom_vec C, geom_vec A, float R, float r, const 
 
     for (int k = 0; k < 3; k++) {
         geom_vec T = tri[size_t(k)], e = edge_vector(tri, k), d = C - T;
-        edge_quartic quartic{R * R, geom_dot(e, e), geom_dot(e, d), geom_dot(e, A), geom_dot(d, A),
-                             a, e, d};
+        edge_quartic quartic{
+            R * R, geom_dot(e, e), geom_dot(e, d), geom_dot(e, A), geom_dot(d, A), a, e, d};
         float lambda0 = quartic.p / quartic.E;
         geom_vec g = geom_cross(geom_cross(e, A), A);
         float gg = geom_dot(g, g);

@@ -90,15 +90,9 @@ int terrain_walk(const terrain& t, geom_vec c, float reach, kernel_fn kernel, ge
     return 1;
 }
 
-geom_vec to_vec(const dReal* v)
-{
-    return {float(v[0]), float(v[1]), float(v[2])};
-}
+geom_vec to_vec(const dReal* v) { return {float(v[0]), float(v[1]), float(v[2])}; }
 
-void store(bike_vec3& out, geom_vec v)
-{
-    out = {v.x, v.y, v.z};
-}
+void store(bike_vec3& out, geom_vec v) { out = {v.x, v.y, v.z}; }
 
 int tile_under(const terrain& t, geom_vec p)
 {

@@ -37,7 +37,8 @@ void expect_walk_matches_height_query(const terrain& t, unsigned seed)
         float u = x / t.spacing - std::floor(x / t.spacing);
         float v = z / t.spacing - std::floor(z / t.spacing);
         int odd = (int(x / t.spacing) + int(z / t.spacing)) & 1;
-        float to_diagonal = (odd ? std::fabs(u + v - 1) : std::fabs(u - v)) * t.spacing / std::sqrt(2.0f);
+        float to_diagonal =
+            (odd ? std::fabs(u + v - 1) : std::fabs(u - v)) * t.spacing / std::sqrt(2.0f);
         float to_border = std::fmin(std::fmin(u, 1 - u), std::fmin(v, 1 - v)) * t.spacing;
         if (std::fmin(to_diagonal, to_border) < 0.05f)
             continue;
@@ -134,13 +135,13 @@ TEST(ContactSurface, TyreSpringStiffensWithCompression)
 {
     const float tube = 0.25f;
     const spring_case cases[] = {
-        {0.25f, 3.71014e-4, 0.0724638},  // full: kp 25000, kd 2500
-        {0.5f, 3.71014e-4, 0.0724638},   // beyond full
+        {0.25f, 3.71014e-4, 0.0724638},   // full: kp 25000, kd 2500
+        {0.5f, 3.71014e-4, 0.0724638},    // beyond full
         {0.125f, 1.92771e-3, 0.0602410},  // half: kp 4000, kd 487.5
     };
     for (const spring_case& c : cases) {
-        dContact k = contact_wheel_ground({c.depth, {0, 0, 0}, {0, 1, 0}}, tube, {0, 0, 5},
-                                          {1, 0, 0}, 1);
+        dContact k =
+            contact_wheel_ground({c.depth, {0, 0, 0}, {0, 1, 0}}, tube, {0, 0, 5}, {1, 0, 0}, 1);
         EXPECT_NEAR(k.surface.soft_cfm, c.cfm, c.cfm * 1e-5) << c.depth;
         EXPECT_NEAR(k.surface.soft_erp, c.erp, c.erp * 1e-5) << c.depth;
         EXPECT_EQ(k.surface.mode, 0x301A);
@@ -310,7 +311,8 @@ std::vector<dReal> roll_down_hills()
     int tyre_steps = 0, ball_steps = 0;
     for (int step = 0; step < 512; step++) {
         tyre_steps += contact_wheel_terrain(*t, w, 0.9f);
-        ball_steps += shape_collide_terrain(pair.copy, ball, body_position(ball), body_rotation(ball), *t);
+        ball_steps +=
+            shape_collide_terrain(pair.copy, ball, body_position(ball), body_rotation(ball), *t);
         dWorldStep(physics_world, contact_step);
         dJointGroupEmpty(contact_group);
     }
