@@ -26,8 +26,8 @@ void contact_set_spring(dSurfaceParameters& surface, float kp, float kd)
     surface.soft_erp = contact_step * kp * cfm;
 }
 
-dContact contact_wheel_ground(const geom_contact& c, float tube, geom_vec slide, geom_vec axle_world,
-                              float mu)
+dContact contact_wheel_ground(const geom_contact& c, float tube, geom_vec slide,
+                              geom_vec axle_world, float mu)
 {
     dContact contact{};
     float compression = contact_compression(c.depth, tube);
@@ -55,7 +55,7 @@ dContact contact_shape_ground(const geom_contact& c, float mu)
     dContact contact{};
     contact_set_spring(contact.surface, shape_ground_spring, shape_ground_damper);
     contact.surface.mode = contact_mode;
-    contact.surface.mu = mu;
+    contact.surface.mu = mu > 0 ? mu : 0;
     set_geometry(contact, c);
     return contact;
 }

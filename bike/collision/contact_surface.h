@@ -10,7 +10,8 @@
 constexpr float contact_step = float(physics_step_length);
 
 // Ground and shape contacts: Approx1 friction in both directions, soft.
-constexpr int contact_mode = dContactApprox1_1 | dContactApprox1_2 | dContactSoftERP | dContactSoftCFM;
+constexpr int contact_mode =
+    dContactApprox1_1 | dContactApprox1_2 | dContactSoftERP | dContactSoftCFM;
 static_assert(contact_mode == 0x3018);
 
 // How far a tyre is squeezed: depth over tube radius, at most 1.
@@ -25,8 +26,9 @@ void contact_set_spring(dSurfaceParameters& surface, float kp, float kd);
 // A tyre on the ground: the spring stiffens with the compression depth /
 // tube, friction mu in both directions, the first one across the sliding
 // velocity (or along the rolling direction when the tyre barely slides).
-dContact contact_wheel_ground(const geom_contact& c, float tube, geom_vec slide, geom_vec axle_world,
-                              float mu);
+dContact contact_wheel_ground(const geom_contact& c, float tube, geom_vec slide,
+                              geom_vec axle_world, float mu);
 
-// A body part's sphere on the ground: a fixed spring, the sphere's friction.
+// A body part's sphere on the ground: a fixed spring, the sphere's friction
+// (a negative one, from a track's shape file, counts as 0).
 dContact contact_shape_ground(const geom_contact& c, float mu);

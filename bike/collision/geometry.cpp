@@ -19,11 +19,12 @@ namespace {
 constexpr float circle_axis_slack = 0.000001f;
 constexpr float sphere_min_offset = 0.000001f;
 constexpr float axle_parallel_sine = 0.000001f;
-constexpr float touch_distance = 1.0f / 1048576.0f;           // 2^-20
-constexpr float short_direction = 1.0f / 1024.0f;             // 2^-10
-constexpr float short_direction_sq = 1.0f / 1048576.0f;       // 2^-20
-constexpr float flat_derivative = 1.0f / 1073741824.0f;       // 2^-30
+constexpr float touch_distance = 1.0f / 1048576.0f;      // 2^-20
+constexpr float short_direction = 1.0f / 1024.0f;        // 2^-10
+constexpr float short_direction_sq = 1.0f / 1048576.0f;  // 2^-20
+constexpr float flat_derivative = 1.0f / 1073741824.0f;  // 2^-30
 constexpr int newton_steps = 4;
+constexpr float solve_margin = 0.001f;  // feet, far above the search's rounding
 
 geom_vec face_normal(const geom_triangle& tri)
 {
@@ -35,10 +36,7 @@ geom_vec edge_vector(const geom_triangle& tri, int k)
     return tri[size_t((k + 1) % 3)] - tri[size_t(k)];
 }
 
-geom_vec unit(geom_vec v)
-{
-    return v * (1.0f / geom_length(v));
-}
+geom_vec unit(geom_vec v) { return v * (1.0f / geom_length(v)); }
 
 int outside_edge(const geom_triangle& tri, geom_vec n, int k, geom_vec p)
 {
@@ -47,13 +45,41 @@ int outside_edge(const geom_triangle& tri, geom_vec n, int k, geom_vec p)
 
 int inside_all(const geom_triangle& tri, geom_vec n, geom_vec p)
 {
-    return !outside_edge(tri, n, 0, p) && !outside_edge(tri, n, 1, p) && !outside_edge(tri, n, 2, p);
+    return !outside_edge(tri, n, 0, p) && !outside_edge(tri, n, 1, p) &&
+           !outside_edge(tri, n, 2, p);
 }
 
 // The same test seen from above: the edges' outward normals e_k x (0, 1, 0).
-int inside_plan(const geom_triangle& tri, geom_vec p)
+int inside_plan(const geom_triangle& tri, geom_vec p) { return inside_all(tri, {0, 1, 0}, p); }
+
+// Nearest point of the triangle to p (by the regions of its corners, edges
+// and face).
+geom_vec closest_on_triangle(geom_vec p, const geom_triangle& tri)
 {
-    return inside_all(tri, {0, 1, 0}, p);
+    geom_vec a = tri[0], b = tri[1], c = tri[2];
+    geom_vec ab = b - a, ac = c - a, ap = p - a;
+    float d1 = geom_dot(ab, ap), d2 = geom_dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0)
+        return a;
+    geom_vec bp = p - b;
+    float d3 = geom_dot(ab, bp), d4 = geom_dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3)
+        return b;
+    float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0)
+        return a + ab * (d1 / (d1 - d3));
+    geom_vec cp = p - c;
+    float d5 = geom_dot(ab, cp), d6 = geom_dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6)
+        return c;
+    float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0)
+        return a + ac * (d2 / (d2 - d6));
+    float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    float denom = 1 / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
 // Sphere pushed away from a boundary point at offset d from its centre.
@@ -221,6 +247,12 @@ geom_contact geom_torus_triangle_depth(geom_vec C, geom_vec A, float R, float r,
         return {2 * R, low, {0, 1, 0}};
     }
 
+    // No point of the rim comes nearer to the triangle than its distance
+    // from the centre less R: beyond the tube's reach the search cannot
+    // find a touch, and the depth is left at that (negative) bound.
+    float beyond = geom_length(closest_on_triangle(C, tri) - C) - R;
+    if (beyond > r + solve_margin)
+        return {r - beyond, C, normal};
     geom_contact out{};
     float distance = geom_torus_triangle_solve(C, A, R, r, tri, n, &out);
     out.depth = r - distance;
@@ -237,8 +269,8 @@ float geom_torus_triangle_solve(geom_vec C, geom_vec A, float R, float r, const 
 
     for (int k = 0; k < 3; k++) {
         geom_vec T = tri[size_t(k)], e = edge_vector(tri, k), d = C - T;
-        edge_quartic quartic{R * R, geom_dot(e, e), geom_dot(e, d), geom_dot(e, A), geom_dot(d, A),
-                             a, e, d};
+        edge_quartic quartic{
+            R * R, geom_dot(e, e), geom_dot(e, d), geom_dot(e, A), geom_dot(d, A), a, e, d};
         float lambda0 = quartic.p / quartic.E;
         geom_vec g = geom_cross(geom_cross(e, A), A);
         float gg = geom_dot(g, g);

@@ -50,13 +50,14 @@ geom_contact geom_sphere_triangle_depth(geom_vec centre, float radius, const geo
 
 // Wheel (rim circle of radius rim about centre, perpendicular to the axle;
 // tyre tube of radius tube) against triangle. The normal is a direction,
-// not always of unit length.
+// not always of unit length. Without a touch the depth is only known to be
+// at most 0.
 geom_contact geom_torus_triangle_depth(geom_vec centre, geom_vec axle, float rim, float tube,
                                        const geom_triangle& tri);
 
 // Closest approach of the rim circle to the triangle's edges and corners:
 // returns the distance; the contact's point and normal are the boundary
-// point and the direction away from it (its depth is left 0).
+// point and the direction away from it (its depth is not set).
 float geom_torus_triangle_solve(geom_vec centre, geom_vec axle, float rim, float tube,
                                 const geom_triangle& tri, geom_vec reference_normal,
                                 geom_contact* out);

@@ -24,10 +24,7 @@ constexpr float tyre_friction = 1;
 constexpr float tyre_spring = 25000;
 constexpr float tyre_damper = 2500;
 
-geom_vec centre_of(const shape_sphere& s)
-{
-    return {s.x, s.y, s.z};
-}
+geom_vec centre_of(const shape_sphere& s) { return {s.x, s.y, s.z}; }
 
 geom_vec point_velocity(dBodyID body, geom_vec p)
 {
@@ -38,10 +35,7 @@ geom_vec point_velocity(dBodyID body, geom_vec p)
     return {float(v[0]), float(v[1]), float(v[2])};
 }
 
-float weaker(float a, float b)
-{
-    return std::max(std::min(a, b), 0.0f);
-}
+float weaker(float a, float b) { return std::max(std::min(a, b), 0.0f); }
 
 void push(dBodyID body, geom_vec force, geom_vec at)
 {
@@ -53,6 +47,51 @@ float squared_distance(std::span<const float, 3> a, std::span<const float, 3> b)
 {
     geom_vec d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     return geom_dot(d, d);
+}
+
+// The two below are kept out of line: most calls of collide_shape_shape and
+// collide_shape_wheel end at their bounding test, which then stays cheap.
+[[gnu::noinline]] int shapes_touch(shape& a, dBodyID body_a, std::span<const float, 3> position_a,
+                                   std::span<const float, 9> rotation_a, shape& b, dBodyID body_b,
+                                   std::span<const float, 3> position_b,
+                                   std::span<const float, 9> rotation_b, int repeat)
+{
+    collide_place_shape(a, position_a, rotation_a);
+    collide_place_shape(b, position_b, rotation_b);
+    int touched = 0;
+    for (int i = 0; i < a.sphere_count; i++)
+        for (int j = 0; j < b.sphere_count; j++)
+            touched |=
+                collide_sphere_sphere(a.spheres[i], body_a, b.spheres[j], body_b, repeat, nullptr);
+    return touched;
+}
+
+[[gnu::noinline]] int wheel_touches(shape& copy, dBodyID body, std::span<const float, 3> position,
+                                    std::span<const float, 9> rotation, wheel& w, int repeat)
+{
+    const dReal* pos = dBodyGetPosition(w.body);
+    dVector3 tip;
+    dBodyGetRelPointPos(w.body, w.axle[0], w.axle[1], w.axle[2], tip);
+    geom_vec C{float(pos[0]), float(pos[1]), float(pos[2])};
+    geom_vec A{float(tip[0] - pos[0]), float(tip[1] - pos[1]), float(tip[2] - pos[2])};
+    collide_place_shape(copy, position, rotation);
+
+    int touched = 0;
+    wheel_contact kept{}, record;
+    for (int k = 0; k < copy.sphere_count; k++) {
+        const shape_sphere& s = copy.spheres[k];
+        geom_vec q = geom_closest_on_circle(C, A, w.rim_radius, centre_of(s));
+        shape_sphere tyre{q.x, q.y, q.z, w.tube_radius, tyre_friction, tyre_spring, tyre_damper};
+        record = {};
+        if (!collide_sphere_sphere(tyre, w.body, s, body, repeat, &record))
+            continue;
+        touched = 1;
+        if (record.depth > kept.depth)
+            kept = record;
+    }
+    if (kept.depth > 0 && w.contact.depth == 0)
+        w.contact = kept;
+    return touched;
 }
 
 }  // namespace
@@ -138,14 +177,8 @@ int collide_shape_shape(shape& a, dBodyID body_a, std::span<const float, 3> posi
     float reach = a.bound_radius + b.bound_radius;
     if (!(squared_distance(position_a, position_b) < reach * reach))
         return 0;
-    collide_place_shape(a, position_a, rotation_a);
-    collide_place_shape(b, position_b, rotation_b);
-    int touched = 0;
-    for (int i = 0; i < a.sphere_count; i++)
-        for (int j = 0; j < b.sphere_count; j++)
-            touched |= collide_sphere_sphere(a.spheres[i], body_a, b.spheres[j], body_b, repeat,
-                                             nullptr);
-    return touched;
+    return shapes_touch(a, body_a, position_a, rotation_a, b, body_b, position_b, rotation_b,
+                        repeat);
 }
 
 int collide_shape_wheel(shape& copy, dBodyID body, std::span<const float, 3> position,
@@ -156,26 +189,5 @@ int collide_shape_wheel(shape& copy, dBodyID body, std::span<const float, 3> pos
     float reach = w.tube_radius + w.rim_radius + copy.bound_radius;
     if (!(squared_distance(centre, position) < reach * reach))
         return 0;
-    dVector3 tip;
-    dBodyGetRelPointPos(w.body, w.axle[0], w.axle[1], w.axle[2], tip);
-    geom_vec C{centre[0], centre[1], centre[2]};
-    geom_vec A{float(tip[0] - pos[0]), float(tip[1] - pos[1]), float(tip[2] - pos[2])};
-    collide_place_shape(copy, position, rotation);
-
-    int touched = 0;
-    wheel_contact kept{}, record;
-    for (int k = 0; k < copy.sphere_count; k++) {
-        const shape_sphere& s = copy.spheres[k];
-        geom_vec q = geom_closest_on_circle(C, A, w.rim_radius, centre_of(s));
-        shape_sphere tyre{q.x, q.y, q.z, w.tube_radius, tyre_friction, tyre_spring, tyre_damper};
-        record = {};
-        if (!collide_sphere_sphere(tyre, w.body, s, body, repeat, &record))
-            continue;
-        touched = 1;
-        if (record.depth > kept.depth)
-            kept = record;
-    }
-    if (kept.depth > 0 && w.contact.depth == 0)
-        w.contact = kept;
-    return touched;
+    return wheel_touches(copy, body, position, rotation, w, repeat);
 }

@@ -35,11 +35,6 @@ float grid_height(const terrain& t, int a, int b)
     return t.heights[size_t(b) * size_t(t.grid_size) + size_t(a)];
 }
 
-geom_vec grid_point(const terrain& t, int a, int b)
-{
-    return {float(a) * t.spacing, grid_height(t, a, b), float(b) * t.spacing};
-}
-
 int within_reach(const terrain& t, geom_vec c, float reach)
 {
     float lo = -far_outside, hi = t.field_size + far_outside;
@@ -59,10 +54,20 @@ int terrain_walk(const terrain& t, geom_vec c, float reach, kernel_fn kernel, ge
     geom_triangle kept{};
     for (int j = j0; j <= j1; j++) {
         for (int i = i0; i <= i1; i++) {
+            // h[a][b]: the corner (i + a, j + b).
+            float h[2][2] = {{grid_height(t, i, j), grid_height(t, i, j + 1)},
+                             {grid_height(t, i + 1, j), grid_height(t, i + 1, j + 1)}};
+            // A body wholly above the cell's highest corner cannot touch it.
+            float top = std::fmax(std::fmax(h[0][0], h[0][1]), std::fmax(h[1][0], h[1][1]));
+            if (c.y - reach > top)
+                continue;
+            auto corner = [&](int a, int b) {
+                return geom_vec{float(i + a) * s, h[a][b], float(j + b) * s};
+            };
             int m = (i & 1) ^ (j & 1) ^ 1;
             const geom_triangle cell[2] = {
-                {grid_point(t, i, j), grid_point(t, i, j + 1), grid_point(t, i + 1, j + m)},
-                {grid_point(t, i + 1, j + 1), grid_point(t, i + 1, j), grid_point(t, i, j + 1 - m)},
+                {corner(0, 0), corner(0, 1), corner(1, m)},
+                {corner(1, 1), corner(1, 0), corner(0, 1 - m)},
             };
             for (const geom_triangle& tri : cell) {
                 geom_contact touch = kernel(tri);
@@ -85,15 +90,9 @@ int terrain_walk(const terrain& t, geom_vec c, float reach, kernel_fn kernel, ge
     return 1;
 }
 
-geom_vec to_vec(const dReal* v)
-{
-    return {float(v[0]), float(v[1]), float(v[2])};
-}
+geom_vec to_vec(const dReal* v) { return {float(v[0]), float(v[1]), float(v[2])}; }
 
-void store(bike_vec3& out, geom_vec v)
-{
-    out = {v.x, v.y, v.z};
-}
+void store(bike_vec3& out, geom_vec v) { out = {v.x, v.y, v.z}; }
 
 int tile_under(const terrain& t, geom_vec p)
 {

@@ -41,6 +41,12 @@ std::vector<dg_file> track_objects(const glyph_font& f, const std::string& folde
 // The sample track "pinegully" (files named "pinegully/...").
 std::vector<dg_file> track_pinegully(const glyph_font& f);
 
+// The bikes' and rider's collision shapes (".shp" beside the shared assets).
+std::vector<dg_file> bike_shapes();
+
+// The sample points series "pinegully.series".
+dg_file series_pinegully();
+
 // Fixtures for tests (flat track, track without gates, damaged files).
 std::vector<dg_file> test_fixtures();
 

@@ -28,6 +28,9 @@ std::vector<dg_file> datagen_all(const glyph_font& face)
         files.push_back(std::move(f));
     for (dg_file& f : track_pinegully(face))
         files.push_back(std::move(f));
+    for (dg_file& f : bike_shapes())
+        files.push_back(std::move(f));
+    files.push_back(series_pinegully());
     return files;
 }
 

@@ -114,9 +114,9 @@ void track_load_billboards(const char* path)
         track_add_billboard(x, y_offset, z, height, aspect, name);
 }
 
-int track_save_billboards()
+int track_save_billboards(const char* folder_path)
 {
-    return object_save("billboards", write_billboards);
+    return object_save(folder_path, "billboards", write_billboards);
 }
 
 void billboards_create()

@@ -34,10 +34,10 @@ int track_add_billboard(float x, float y_offset, float z, float height, float as
 // per line) and adds its billboards. Nothing happens when it does not open.
 void track_load_billboards(const char* path);
 
-// Writes the file's billboards to "billboards" of the current track
-// through the replace-on-save stream. 1 written; 0 with a console message,
-// the old file kept.
-int track_save_billboards();
+// Writes the file's billboards to folder_path + "/billboards" (folder
+// paths are data names such as "@pinegully") through the replace-on-save
+// stream. 1 written; 0 with a console message, the old file kept.
+int track_save_billboards(const char* folder_path);
 
 // Creates the empty arrays; frees them.
 void billboards_create();

@@ -2,15 +2,12 @@
 
 #include "foundation/files/console.h"
 #include "foundation/files/stream.h"
-#include "foundation/shared/game_values.h"
 
 #include <string>
 
-int object_save(const char* file, int (*write)(data_file* f))
+int object_save(const char* folder_path, const char* file, int (*write)(data_file* f))
 {
-    data_file* f = nullptr;
-    if (track_folder)
-        f = file_open_replace(("@" + std::string(track_folder) + "/" + file).c_str());
+    data_file* f = file_open_replace((std::string(folder_path) + "/" + file).c_str());
     if (f && write(f)) {
         if (file_replace_commit(f))
             return 1;

@@ -158,9 +158,9 @@ void track_load_statues(const char* path)
                          std::strcmp(shape_file, "null") == 0 ? nullptr : shape_file);
 }
 
-int track_save_statues()
+int track_save_statues(const char* folder_path)
 {
-    return object_save("statues", write_statues);
+    return object_save(folder_path, "statues", write_statues);
 }
 
 void statues_create()

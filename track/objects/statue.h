@@ -49,24 +49,29 @@ unsigned track_load_texture_variant(const char* name, const char* tail, const ch
 // when it does not open.
 void track_load_statues(const char* path);
 
-// Writes the file's statues to "statues" of the current track through the
-// replace-on-save stream. 1 written; 0 with a console message, the old
-// file kept.
-int track_save_statues();
+// Writes the file's statues to folder_path + "/statues" (folder paths are
+// data names such as "@pinegully") through the replace-on-save stream.
+// 1 written; 0 with a console message, the old file kept.
+int track_save_statues(const char* folder_path);
 
 // Creates the empty statue array; frees the statues' shape copies and the
 // array.
 void statues_create();
 void statues_free();
 
+// What the scene renderer draws the statues with.
+struct statue_view {
+    const float* eye;     // the viewer, feet (3 floats)
+    double model_detail;  // "Model Geometric Detail"
+    float alpha;          // the lit material's alpha: below 1 while a faded rider is drawn
+};
+
 // Both drawing passes over all statues: the lit, textured pass with normal
 // and specular maps when shader programs are on, then the additive
-// environment pass with `env_texture` (the sky's reflection map) for
-// reflective models. `alpha` is the lit material's alpha (below 1 while a
-// faded rider is drawn).
-void render_statues(const float eye[3], unsigned env_texture, float alpha);
+// environment pass with the sky's reflection map for reflective models.
+void render_statues(const statue_view& view);
 // One statue, lit (env_pass 0) or reflective (1), with the matrix set-up.
-void render_statue(const statue& s, const float eye[3], int env_pass);
+void render_statue(const statue& s, const statue_view& view, int env_pass);
 
 // 1 when a statue at that distance (feet) is drawn with that
 // "Model Geometric Detail" value: up to 10, farther than 20 * detail^2

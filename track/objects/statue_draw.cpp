@@ -4,7 +4,8 @@
  * The lit pass draws every statue's lit submeshes with its diffuse map on
  * unit 0 and, with shader programs, its normal map on unit 1 and specular
  * map on unit 2, choosing the program by the maps bound. The environment
- * pass then adds the reflective submeshes with the sky's reflection map.
+ * pass then adds the reflective submeshes with the sky's reflection map
+ * (the track lighting's).
  * Binds are skipped when the unit already holds the texture; every bind
  * made counts as one texture change.
  */
@@ -14,7 +15,7 @@
 #include "foundation/gl/shaders.h"
 #include "foundation/image/texture_bind.h"
 #include "foundation/model/model.h"
-#include "foundation/shared/game_values.h"
+#include "track/objects/lighting.h"
 
 #include <cmath>
 
@@ -54,17 +55,18 @@ void unit_release(map_units& u, int unit)
     tex_bind(0);
     glDisable(GL_TEXTURE_2D);
     gl_caps.glActiveTextureARB(GL_TEXTURE0_ARB);
-    u = {};
+    u.on_unit[unit] = 0;
+    u.used[unit] = 0;
 }
 
-void lit_pass(const float eye[3], float alpha)
+void lit_pass(const statue_view& view)
 {
     int shaders = shaders_on();
     if (shaders)
         shader_use(shader_lit);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
-    const float material[4] = {1, 1, 1, alpha};
+    const float material[4] = {1, 1, 1, view.alpha};
     glMaterialfv(GL_FRONT, GL_AMBIENT, material);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, material);
     glEnable(GL_BLEND);
@@ -90,7 +92,7 @@ void lit_pass(const float eye[3], float alpha)
                        : units.on_unit[1] ? shader_norm_lit
                                           : shader_lit);
         }
-        render_statue(s, eye, 0);
+        render_statue(s, view, 0);
     }
     if (shaders) {
         unit_release(units, 2);
@@ -98,7 +100,7 @@ void lit_pass(const float eye[3], float alpha)
     }
 }
 
-void env_pass(const float eye[3], unsigned env_texture)
+void env_pass(const statue_view& view)
 {
     int shaders = shaders_on();
     if (shaders)
@@ -106,7 +108,7 @@ void env_pass(const float eye[3], unsigned env_texture)
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    tex_bind(env_texture);
+    tex_bind(lighting.sky_env);
 
     map_units units;
     for (const statue& s : statues) {
@@ -116,7 +118,7 @@ void env_pass(const float eye[3], unsigned env_texture)
             unit_bind(units, 1, s.normal_map);
             shader_use(units.on_unit[1] ? shader_norm_env : shader_env);
         }
-        render_statue(s, eye, 1);
+        render_statue(s, view, 1);
     }
     if (shaders)
         unit_release(units, 1);
@@ -132,10 +134,11 @@ int statue_within_detail(float distance, double model_detail)
     return model_detail > 10 || double(distance) <= 20 * model_detail * model_detail;
 }
 
-void render_statue(const statue& s, const float eye[3], int env_pass)
+void render_statue(const statue& s, const statue_view& view, int env_pass)
 {
+    const float* eye = view.eye;
     float dx = s.x - eye[0], dy = s.y - eye[1], dz = s.z - eye[2];
-    if (!statue_within_detail(std::sqrt(dx * dx + dy * dy + dz * dz), *setting_model_detail))
+    if (!statue_within_detail(std::sqrt(dx * dx + dy * dy + dz * dz), view.model_detail))
         return;
     const float* r = s.rotation;
     // Rows as stored become the columns of GL's column-major matrix.
@@ -153,8 +156,8 @@ void render_statue(const statue& s, const float eye[3], int env_pass)
     glPopMatrix();
 }
 
-void render_statues(const float eye[3], unsigned env_texture, float alpha)
+void render_statues(const statue_view& view)
 {
-    lit_pass(eye, alpha);
-    env_pass(eye, env_texture);
+    lit_pass(view);
+    env_pass(view);
 }

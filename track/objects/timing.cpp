@@ -163,9 +163,9 @@ int track_load_timing_gates(const char* path)
     return 0;
 }
 
-int track_save_timing_gates()
+int track_save_timing_gates(const char* folder_path)
 {
-    return object_save("timing_gates", write_timing);
+    return object_save(folder_path, "timing_gates", write_timing);
 }
 
 int timing_entry_at(int p)

@@ -52,10 +52,10 @@ extern track_timing timing;
 // no timing (start gates and their statues stay either way).
 int track_load_timing_gates(const char* path);
 
-// Writes the timing state to "timing_gates" of the current track through
-// the replace-on-save stream. 1 written; 0 with a console message, the old
-// file kept.
-int track_save_timing_gates();
+// Writes the timing state to folder_path + "/timing_gates" (folder paths
+// are data names such as "@pinegully") through the replace-on-save stream.
+// 1 written; 0 with a console message, the old file kept.
+int track_save_timing_gates(const char* folder_path);
 
 // The lap entry for position p (p >= 0), or -1 when the track has no
 // timing.

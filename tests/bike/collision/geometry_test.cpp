@@ -29,9 +29,11 @@ TEST(GeomSphereTriangle, Table)
         {"deep under the face", {2, -3, 2}, geom_contact{4, {2, -4, 2}, {0, 1, 0}}},
         {"deep and beside", {12, -3, 12}, std::nullopt},
         {"beside edge 0", {-0.5f, 0, 5}, geom_contact{0.5f, {0.5f, 0, 5}, {-1, 0, 0}}},
-        {"beside the corner", {-0.5f, 0, -0.5f},
+        {"beside the corner",
+         {-0.5f, 0, -0.5f},
          geom_contact{0.292893f, {0.207107f, 0, 0.207107f}, {-h, 0, -h}}},
-        {"beside the far corner", {10.5f, 0, -0.5f},
+        {"beside the far corner",
+         {10.5f, 0, -0.5f},
          geom_contact{0.292893f, {9.792893f, 0, 0.207107f}, {h, 0, -h}}},
         {"on edge 0", {0, 0.5f, 5}, geom_contact{0.5f, {0, -0.5f, 5}, {0, 1, 0}}},
         {"clear above", {2, 1.5f, 2}, std::nullopt},
@@ -87,7 +89,9 @@ TEST(GeomTorusTriangle, Table)
         {"rim above", {5, 0.85f, 5}, {1, 0, 0}, geom_contact{0.1f, {5, -0.1f, 5}, {0, 1, 0}}},
         {"rim crossing", {5, 0.5f, 5}, {1, 0, 0}, geom_contact{0.45f, {5, -0.45f, 5}, {0, 1, 0}}},
         {"rim behind", {5, -1, 5}, {1, 0, 0}, geom_contact{1.5f, {5, -1.75f, 5}, {0, 1, 0}}},
-        {"axle of any length", {5, 0.85f, 5}, {-3, 0, 0},
+        {"axle of any length",
+         {5, 0.85f, 5},
+         {-3, 0, 0},
          geom_contact{0.1f, {5, -0.1f, 5}, {0, 1, 0}}},
         {"axle along the normal", {5, 0.5f, 5}, {0, 1, 0}, std::nullopt},
         {"clear above", {5, 1.0f, 5}, {1, 0, 0}, std::nullopt},
@@ -151,8 +155,8 @@ TEST(GeomTorusSolve, CornerWinsWithTheAxleDirection)
     // -axle.
     const geom_triangle tri{{{0, 0, 0}, {5, -5, 20}, {20, -5, 5}}};
     geom_contact out{};
-    float d = geom_torus_triangle_solve({-0.3f, 0, -0.3f}, {1, 0, 0}, 0.75f, 0.2f, tri,
-                                        {0, 1, 0}, &out);
+    float d =
+        geom_torus_triangle_solve({-0.3f, 0, -0.3f}, {1, 0, 0}, 0.75f, 0.2f, tri, {0, 1, 0}, &out);
     EXPECT_NEAR(d, 0.3f, 1e-5);
     expect_vec(out.point, {0, 0, 0}, 0, "point");
     expect_vec(out.normal, {-1, 0, 0}, 0, "direction");

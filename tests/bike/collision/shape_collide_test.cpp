@@ -10,8 +10,8 @@
 
 namespace {
 
-shape_sphere ball(float x, float y, float z, float radius, float friction = 1,
-                  float spring = 25000, float damper = 2500)
+shape_sphere ball(float x, float y, float z, float radius, float friction = 1, float spring = 25000,
+                  float damper = 2500)
 {
     return {x, y, z, radius, friction, spring, damper};
 }
@@ -26,11 +26,11 @@ TEST_F(ShapeCollide, SpheresJustTouchingMakeNoContact)
     EXPECT_EQ(collide_sphere_sphere(ball(0, 0, 0, 1), a, ball(1.999f, 0, 0, 1), b, 0, nullptr), 1);
     EXPECT_EQ(dBodyGetNumJoints(a), 1);
     // Neither body: the overlap is only reported.
-    EXPECT_EQ(collide_sphere_sphere(ball(0, 0, 0, 1), nullptr, ball(1, 0, 0, 1), nullptr, 0, nullptr),
-              1);
+    EXPECT_EQ(
+        collide_sphere_sphere(ball(0, 0, 0, 1), nullptr, ball(1, 0, 0, 1), nullptr, 0, nullptr), 1);
     // A broken centre touches nothing.
-    EXPECT_EQ(collide_sphere_sphere(ball(std::nanf(""), 0, 0, 1), a, ball(1, 0, 0, 1), b, 0, nullptr),
-              0);
+    EXPECT_EQ(
+        collide_sphere_sphere(ball(std::nanf(""), 0, 0, 1), a, ball(1, 0, 0, 1), b, 0, nullptr), 0);
 }
 
 struct pair_case {
@@ -41,7 +41,9 @@ struct pair_case {
 TEST(ShapePairSpring, TheWeakerOfEachNegativeAsZero)
 {
     const pair_case cases[] = {
-        {ball(0, 0, 0, 1, 0.6f, 20000, 3000), ball(0, 0, 0, 1, 1, 25000, 2000), {20000, 2000, 0.6f}},
+        {ball(0, 0, 0, 1, 0.6f, 20000, 3000),
+         ball(0, 0, 0, 1, 1, 25000, 2000),
+         {20000, 2000, 0.6f}},
         {ball(0, 0, 0, 1, -1, -5, 100), ball(0, 0, 0, 1, 1, 25000, -2), {0, 0, 0}},
         {ball(0, 0, 0, 1, 2, 0, 0), ball(0, 0, 0, 1, 3, 10, 20), {0, 0, 2}},
     };
@@ -60,8 +62,8 @@ TEST_F(ShapeCollide, RepeatPushesWithClampedForces)
     const float depths_and_pushes[][2] = {{0.1f, 1000}, {0.01f, 250}};
     for (auto [depth, push] : depths_and_pushes) {
         dBodyID a = make_body(1, 0, 0, 0), b = make_body(1, 2 - depth, 0, 0);
-        EXPECT_EQ(collide_sphere_sphere(ball(0, 0, 0, 1), a, ball(2 - depth, 0, 0, 1), b, 1, nullptr),
-                  1);
+        EXPECT_EQ(
+            collide_sphere_sphere(ball(0, 0, 0, 1), a, ball(2 - depth, 0, 0, 1), b, 1, nullptr), 1);
         EXPECT_EQ(dBodyGetNumJoints(a), 0);
         const dReal *fa = dBodyGetForce(a), *fb = dBodyGetForce(b);
         EXPECT_NEAR(fb[0], push, push * 1e-5) << depth;
@@ -107,7 +109,8 @@ TEST_F(ShapeCollide, CoincidentCentresPushStraightUp)
 TEST_F(ShapeCollide, NoSpringAndNoDamperMakesNoJoint)
 {
     dBodyID a = make_body(1, 0, 0, 0), b = make_body(1, 1, 0, 0);
-    EXPECT_EQ(collide_sphere_sphere(ball(0, 0, 0, 1, 1, 0, 0), a, ball(1, 0, 0, 1), b, 0, nullptr), 1);
+    EXPECT_EQ(collide_sphere_sphere(ball(0, 0, 0, 1, 1, 0, 0), a, ball(1, 0, 0, 1), b, 0, nullptr),
+              1);
     EXPECT_EQ(collide_sphere_sphere(ball(0, 0, 0, 1, 1, -3, 1), a, ball(1, 0, 0, 1, 1, 5, -1), b, 0,
                                     nullptr),
               1);
@@ -137,12 +140,15 @@ TEST_F(ShapeCollide, ShapesPlacedByTheirPosesAndBounds)
     // Turned a quarter about y: b's sphere at local +z sits at world -x.
     const std::array<float, 9> quarter{0, 0, -1, 0, 1, 0, 1, 0, 0};
     const std::array<float, 3> pa{0, 0, 0}, pb{1.8f, 0, 0};
-    EXPECT_EQ(collide_shape_shape(left.copy, a, pa, identity_rotation, right.copy, b, pb, quarter, 0), 1);
+    EXPECT_EQ(
+        collide_shape_shape(left.copy, a, pa, identity_rotation, right.copy, b, pb, quarter, 0), 1);
     EXPECT_FLOAT_EQ(right.world[0].x, 1.3f);
     EXPECT_EQ(dBodyGetNumJoints(a), 1);
     // Beyond the two bounding radii nothing is placed or tested.
     const std::array<float, 3> far{2.1f, 0, 0};
-    EXPECT_EQ(collide_shape_shape(left.copy, a, pa, identity_rotation, right.copy, b, far, quarter, 0), 0);
+    EXPECT_EQ(
+        collide_shape_shape(left.copy, a, pa, identity_rotation, right.copy, b, far, quarter, 0),
+        0);
     EXPECT_FLOAT_EQ(right.world[0].x, 1.3f);
 }
 

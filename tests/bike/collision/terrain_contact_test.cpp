@@ -3,11 +3,17 @@
 #include "bike/collision/contact_surface.h"
 #include "bike/physics/bike_info.h"
 #include "collision_fixture.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/index.h"
+#include "foundation/gl/gl_test_context.h"
+#include "track/terrain/terrain_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -21,34 +27,57 @@ float hills(float x, float z)
 // A small sphere resting 0.02 into the ground anywhere well inside a
 // triangle finds that triangle: the walk splits cells along the height
 // query's diagonal and the depth is measured along that triangle's normal.
-TEST(TerrainWalk, MatchesTheHeightQuerysTriangles)
+void expect_walk_matches_height_query(const terrain& t, unsigned seed)
 {
-    auto t = make_terrain(4, 2, hills);
-    std::mt19937 rng(12345);
-    std::uniform_real_distribution<float> along(0, t->field_size);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> along(0, t.field_size);
     int tested = 0;
     while (tested < 200) {
         float x = along(rng), z = along(rng);
-        float u = x / t->spacing - std::floor(x / t->spacing);
-        float v = z / t->spacing - std::floor(z / t->spacing);
-        int odd = (int(x / t->spacing) + int(z / t->spacing)) & 1;
-        float to_diagonal = (odd ? std::fabs(u + v - 1) : std::fabs(u - v)) * t->spacing / std::sqrt(2.0f);
-        float to_border = std::fmin(std::fmin(u, 1 - u), std::fmin(v, 1 - v)) * t->spacing;
+        float u = x / t.spacing - std::floor(x / t.spacing);
+        float v = z / t.spacing - std::floor(z / t.spacing);
+        int odd = (int(x / t.spacing) + int(z / t.spacing)) & 1;
+        float to_diagonal =
+            (odd ? std::fabs(u + v - 1) : std::fabs(u - v)) * t.spacing / std::sqrt(2.0f);
+        float to_border = std::fmin(std::fmin(u, 1 - u), std::fmin(v, 1 - v)) * t.spacing;
         if (std::fmin(to_diagonal, to_border) < 0.05f)
             continue;
         tested++;
         float n[3];
-        terrain_normal_at(*t, x, z, n);
+        terrain_normal_at(t, x, z, n);
         float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         geom_vec normal{n[0] / len, n[1] / len, n[2] / len};
-        geom_vec centre = geom_vec{x, terrain_height_at(*t, x, z), z} + normal * 0.02f;
+        geom_vec centre = geom_vec{x, terrain_height_at(t, x, z), z} + normal * 0.02f;
         geom_contact c;
-        ASSERT_EQ(collide_sphere_terrain(*t, centre, 0.04f, &c), 1) << x << " " << z;
+        ASSERT_EQ(collide_sphere_terrain(t, centre, 0.04f, &c), 1) << x << " " << z;
         EXPECT_NEAR(c.depth, 0.02f, 1e-4) << x << " " << z;
-        EXPECT_NEAR(c.normal.x, normal.x, 1e-3);
-        EXPECT_NEAR(c.normal.y, normal.y, 1e-3);
-        EXPECT_NEAR(c.normal.z, normal.z, 1e-3);
+        EXPECT_NEAR(c.normal.x, normal.x, 1e-3) << x << " " << z;
+        EXPECT_NEAR(c.normal.y, normal.y, 1e-3) << x << " " << z;
+        EXPECT_NEAR(c.normal.z, normal.z, 1e-3) << x << " " << z;
     }
+}
+
+TEST(TerrainWalk, MatchesTheHeightQuerysTriangles)
+{
+    expect_walk_matches_height_query(*make_terrain(4, 2, hills), 12345);
+}
+
+TEST(TerrainWalk, MatchesTheHeightQueryOnPinegully)
+{
+    REQUIRE_GL();
+    test_folder home;
+    setenv("RV_HOME", RV_RUN_DIR, 1);
+    setenv("XDG_DATA_HOME", home.path.c_str(), 1);
+    data_folders_test_reset();
+    file_index_test_reset();
+    terrain t{};
+    ASSERT_EQ(terrain_load(&t, "@pinegully"), 1);
+    expect_walk_matches_height_query(t, 2026);
+    terrain_free(&t);
+    unsetenv("RV_HOME");
+    unsetenv("XDG_DATA_HOME");
+    data_folders_test_reset();
+    file_index_test_reset();
 }
 
 TEST(TerrainWalk, FarOrBrokenCentresTouchNothing)
@@ -106,13 +135,13 @@ TEST(ContactSurface, TyreSpringStiffensWithCompression)
 {
     const float tube = 0.25f;
     const spring_case cases[] = {
-        {0.25f, 3.71014e-4, 0.0724638},  // full: kp 25000, kd 2500
-        {0.5f, 3.71014e-4, 0.0724638},   // beyond full
+        {0.25f, 3.71014e-4, 0.0724638},   // full: kp 25000, kd 2500
+        {0.5f, 3.71014e-4, 0.0724638},    // beyond full
         {0.125f, 1.92771e-3, 0.0602410},  // half: kp 4000, kd 487.5
     };
     for (const spring_case& c : cases) {
-        dContact k = contact_wheel_ground({c.depth, {0, 0, 0}, {0, 1, 0}}, tube, {0, 0, 5},
-                                          {1, 0, 0}, 1);
+        dContact k =
+            contact_wheel_ground({c.depth, {0, 0, 0}, {0, 1, 0}}, tube, {0, 0, 5}, {1, 0, 0}, 1);
         EXPECT_NEAR(k.surface.soft_cfm, c.cfm, c.cfm * 1e-5) << c.depth;
         EXPECT_NEAR(k.surface.soft_erp, c.erp, c.erp * 1e-5) << c.depth;
         EXPECT_EQ(k.surface.mode, 0x301A);
@@ -125,6 +154,7 @@ TEST(ContactSurface, TyreSpringStiffensWithCompression)
     EXPECT_FLOAT_EQ(float(shape.surface.mu), 0.7f);
     EXPECT_EQ(shape.geom.g1, nullptr);
     EXPECT_EQ(shape.geom.g2, nullptr);
+    EXPECT_EQ(contact_shape_ground({0.1f, {1, 2, 3}, {0, 1, 0}}, -0.5f).surface.mu, 0);
 }
 
 TEST(ContactSurface, FrictionDirection)
@@ -254,6 +284,59 @@ TEST_F(TerrainContact, ShapeWithoutABodyOnlyReports)
     EXPECT_EQ(dBodyGetNumJoints(b), 1);
     const std::array<float, 3> high{4, 5, 4};
     EXPECT_EQ(shape_collide_terrain(two.copy, b, high, identity_rotation, *t), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A wheel rolling and a ball tumbling down hills, contacts made every step:
+// two fresh worlds end bit for bit the same.
+std::vector<dReal> roll_down_hills()
+{
+    physics_open();
+    auto t = make_terrain(3, 2, hills);
+    dBodyID tyre = dBodyCreate(physics_world), ball = dBodyCreate(physics_world);
+    dMass m;
+    dMassSetSphereTotal(&m, 0.5625, 0.8);
+    dBodySetMass(tyre, &m);
+    dMassSetSphereTotal(&m, 1, 0.5);
+    dBodySetMass(ball, &m);
+    dBodySetPosition(tyre, 10, hills(10, 12) + 1.3f, 12);
+    dBodySetPosition(ball, 14, hills(14, 8) + 0.8f, 8);
+    dBodySetLinearVel(tyre, 6, 0, 2);
+    dBodySetAngularVel(ball, 0, 0, -3);
+    wheel w = make_wheel(tyre, 0.8333333f, 0.3333333f);
+    test_shape pair({{0, 0.2f, 0, 0.4f, 0.8f, 0, 0}, {0.3f, -0.2f, 0.1f, 0.3f, 0.6f, 0, 0}});
+    int tyre_steps = 0, ball_steps = 0;
+    for (int step = 0; step < 512; step++) {
+        tyre_steps += contact_wheel_terrain(*t, w, 0.9f);
+        ball_steps +=
+            shape_collide_terrain(pair.copy, ball, body_position(ball), body_rotation(ball), *t);
+        dWorldStep(physics_world, contact_step);
+        dJointGroupEmpty(contact_group);
+    }
+    std::vector<dReal> state;
+    for (dBodyID b : {tyre, ball}) {
+        state.insert(state.end(), dBodyGetPosition(b), dBodyGetPosition(b) + 3);
+        state.insert(state.end(), dBodyGetRotation(b), dBodyGetRotation(b) + 12);
+        state.insert(state.end(), dBodyGetLinearVel(b), dBodyGetLinearVel(b) + 3);
+    }
+    state.push_back(w.contact.depth);
+    EXPECT_GT(tyre_steps, 256);
+    EXPECT_GT(ball_steps, 256);
+    physics_contact_group_destroy();
+    physics_close();
+    return state;
+}
+
+TEST(TerrainContactRepeat, SameStartSameBodies)
+{
+    std::vector<dReal> first = roll_down_hills(), second = roll_down_hills();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(dReal)), 0);
+    for (dReal v : first)
+        EXPECT_TRUE(std::isfinite(v));
 }
 
 }  // namespace

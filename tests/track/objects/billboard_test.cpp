@@ -24,7 +24,7 @@ TEST_F(billboard_world, TintedLineStandsOnTheGroundAndWritesBack)
     EXPECT_FLOAT_EQ(b.y_offset, 0.5f);
     EXPECT_FLOAT_EQ(b.height, 4);
     EXPECT_FLOAT_EQ(b.height * b.aspect, 2);
-    ASSERT_EQ(track_save_billboards(), 1);
+    ASSERT_EQ(track_save_billboards("@objtest"), 1);
     EXPECT_EQ(slurp(track_file("billboards")),
               "[10.000000 0.500000 20.000000] 4.000000 0.500000 #ff8000#@obj/sign.png\n");
 }
@@ -52,7 +52,7 @@ TEST_F(billboard_world, PrefixesThatAreNoTint)
         EXPECT_EQ(billboards[i].b, c.b) << c.word;
     }
     // The plain names and the pure white one go back without a prefix.
-    ASSERT_EQ(track_save_billboards(), 1);
+    ASSERT_EQ(track_save_billboards("@objtest"), 1);
     EXPECT_EQ(slurp(track_file("billboards")),
               "[0.000000 0.000000 0.000000] 1.000000 1.000000 #12345#a.png\n"
               "[0.000000 0.000000 0.000000] 1.000000 1.000000 #12g456#a.png\n"
@@ -75,7 +75,7 @@ TEST_F(billboard_world, ProgramBillboardsAreNeverWritten)
     EXPECT_EQ(billboard_sort_buffer.count, 2 * billboards.count);
     for (int v : billboard_sort_buffer)
         EXPECT_EQ(v, 0);
-    ASSERT_EQ(track_save_billboards(), 1);
+    ASSERT_EQ(track_save_billboards("@objtest"), 1);
     EXPECT_EQ(slurp(track_file("billboards")),
               "[7.000000 -0.500000 8.000000] 30.000000 0.500000 @objtest/pine.png\n");
 }
@@ -87,7 +87,7 @@ TEST_F(billboard_world, MissingPicturesAreWrittenBackAsRead)
     write_track_file("billboards", text + "[ 1 2 ] 3 4 five\n[9 9 9] 9 9 never-read.png\n");
     track_load_billboards("@objtest/billboards");
     EXPECT_EQ(billboards.count, 2);  // the malformed line ends the reading
-    ASSERT_EQ(track_save_billboards(), 1);
+    ASSERT_EQ(track_save_billboards("@objtest"), 1);
     EXPECT_EQ(slurp(track_file("billboards")), text);
 }
 
@@ -96,7 +96,7 @@ TEST_F(billboard_world, FailedSaveKeepsTheOldFile)
     write_track_file("billboards", "old\n");
     track_add_billboard(1, 0, 1, 1, 1, "a.png");
     file_replace_set_fault(1);
-    EXPECT_EQ(track_save_billboards(), 0);
+    EXPECT_EQ(track_save_billboards("@objtest"), 0);
     EXPECT_EQ(slurp(track_file("billboards")), "old\n");
     EXPECT_EQ(console_lines_since_clear().back(), "Can't write 'billboards'\n");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // For the track-object tests: a terrain of the test's own as the current
-// terrain, empty object arrays and timing, a scratch user and installation
-// folder, and a track folder whose files land in the user folder.
+// terrain, empty object arrays and timing, and a scratch user and
+// installation folder; "@objtest" is a track folder in the user folder.
 #include "foundation/files/console.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
@@ -59,7 +59,6 @@ protected:
     fs::path root, user, install;
     terrain ground;
     terrain* saved_terrain = nullptr;
-    const char* saved_folder = nullptr;
     test_log log;
 
     void SetUp() override
@@ -81,8 +80,6 @@ protected:
         terrain_fill(ground, 8, 2, [](float, float) { return 10.0f; });
         saved_terrain = current_terrain;
         current_terrain = &ground;
-        saved_folder = track_folder;
-        track_folder = "objtest";
         timing = {};
         track_objects_create();
     }
@@ -92,7 +89,6 @@ protected:
         track_objects_free();
         timing = {};
         current_terrain = saved_terrain;
-        track_folder = saved_folder;
         file_replace_set_fault(0);
         data_folders_test_reset();
         file_index_test_reset();

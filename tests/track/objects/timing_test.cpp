@@ -28,7 +28,7 @@ TEST_F(timing_world, WriterLines)
     timing.lap_sequence = {0, 1, 100002, 0, 1};
     timing.first_lap_length = 3;
     timing.normal_lap_length = 2;
-    ASSERT_EQ(track_save_timing_gates(), 1);
+    ASSERT_EQ(track_save_timing_gates("@objtest"), 1);
     EXPECT_EQ(slurp(track_file("timing_gates")),
               "startinggate:\n[500.000000 0.000000 600.000000] 0.000000\n"
               "checkpoints:\n30.000000 [512.000000 0.000000 400.000000] [0.000000 0.000000 -1.000000]\n"
@@ -38,7 +38,7 @@ TEST_F(timing_world, WriterLines)
 
     // Nothing to write gives an empty file.
     timing = {};
-    ASSERT_EQ(track_save_timing_gates(), 1);
+    ASSERT_EQ(track_save_timing_gates("@objtest"), 1);
     EXPECT_EQ(slurp(track_file("timing_gates")), "");
 }
 
@@ -67,7 +67,7 @@ TEST_F(timing_world, FlatFixtureReadsAndSavesByteForByte)
     }
     EXPECT_FLOAT_EQ(timing.start_gates[3].z, 350);
 
-    ASSERT_EQ(track_save_timing_gates(), 1);
+    ASSERT_EQ(track_save_timing_gates("@objtest"), 1);
     EXPECT_EQ(slurp(track_file("timing_gates")), slurp(path));
 }
 
@@ -83,7 +83,7 @@ TEST_F(timing_world, EntriesNameExistingGates)
     EXPECT_EQ(timing.start_gate_count, 0);
 
     // What was read writes back as normalised, untimed entries included.
-    ASSERT_EQ(track_save_timing_gates(), 1);
+    ASSERT_EQ(track_save_timing_gates("@objtest"), 1);
     std::string text = slurp(track_file("timing_gates"));
     EXPECT_NE(text.find("firstlap:\n0 100001 1 100001 \nnormallap:\n0 \n"), std::string::npos) << text;
 }
@@ -169,13 +169,13 @@ TEST_F(timing_world, FailedSaveKeepsTheOldFile)
     write_track_file("timing_gates", "old contents\n");
     timing.start_gate_count = 1;
     file_replace_set_fault(1);
-    EXPECT_EQ(track_save_timing_gates(), 0);
+    EXPECT_EQ(track_save_timing_gates("@objtest"), 0);
     EXPECT_EQ(slurp(track_file("timing_gates")), "old contents\n");
     EXPECT_EQ(console_lines_since_clear().back(), "Can't write 'timing_gates'\n");
 
     file_replace_set_fault(0);
-    track_folder = nullptr;
-    EXPECT_EQ(track_save_timing_gates(), 0);
+    EXPECT_EQ(track_save_timing_gates("@no/such\\folder"), 0);  // refused as a data name
+    EXPECT_EQ(console_lines_since_clear().back(), "Can't write 'timing_gates'\n");
 }
 
 }  // namespace
