@@ -55,6 +55,47 @@ double squared_speed(dBodyID body)
     return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
 }
 
+// A radius about the frame that holds every wheel and shape of the bike.
+double bike_reach(const bike* b)
+{
+    const dReal* f = dBodyGetPosition(b->bodies[bike_body_frame]);
+    const shape* shapes[bike_body_count] = {b->frame_shape,      nullptr,
+                                            nullptr,             b->fork_upper_shape,
+                                            b->fork_lower_shape, b->swingarm_shape,
+                                            b->rider_shape};
+    double reach = 0;
+    for (int k = 0; k < bike_body_count; ++k) {
+        double r = 0;
+        if (k == bike_body_front_wheel || k == bike_body_rear_wheel) {
+            const wheel& w = k == bike_body_front_wheel ? b->front_wheel : b->rear_wheel;
+            r = double(w.rim_radius) + w.tube_radius;
+            const shape* s = k == bike_body_front_wheel ? b->front_wheel_shape : b->rear_wheel_shape;
+            if (s)
+                r = std::max(r, double(s->bound_radius));
+        } else if (shapes[k]) {
+            r = shapes[k]->bound_radius;
+        } else {
+            continue;
+        }
+        const dReal* p = dBodyGetPosition(b->bodies[size_t(k)]);
+        double d = std::sqrt((p[0] - f[0]) * (p[0] - f[0]) + (p[1] - f[1]) * (p[1] - f[1]) +
+                             (p[2] - f[2]) * (p[2] - f[2]));
+        reach = std::max(reach, d + r);
+    }
+    return reach;
+}
+
+// 1 when no part of one bike can reach the other.
+int bikes_apart(const bike* a, const bike* b)
+{
+    const dReal* p = dBodyGetPosition(a->bodies[bike_body_frame]);
+    const dReal* q = dBodyGetPosition(b->bodies[bike_body_frame]);
+    double d2 = (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                (p[2] - q[2]) * (p[2] - q[2]);
+    double r = bike_reach(a) + bike_reach(b) + 1;  // a foot to spare
+    return d2 > r * r;
+}
+
 }  // namespace
 
 void bike_statues_near(float x, float z, float field, std::vector<int>& out)
@@ -180,6 +221,8 @@ int bike_collide_object(bike* b, shape& other, dBodyID other_body,
 
 int bike_collide_bike(bike* a, bike* b, int race_clock)
 {
+    if (bikes_apart(a, b))
+        return 0;
     int repeat = a->last_bike_contact == race_clock || b->last_bike_contact == race_clock;
     shape* shapes[bike_body_count] = {a->front_wheel_shape, a->rear_wheel_shape, a->frame_shape,
                                       a->fork_upper_shape,  a->fork_lower_shape, a->swingarm_shape,
