@@ -21,11 +21,20 @@
 
 namespace {
 
-growable_array<const shape*> shape_cache;
+// Masters live for the whole run; the cache frees them at exit.
+struct shape_cache_record {
+    growable_array<const shape*> masters;
+    ~shape_cache_record()
+    {
+        for (const shape* m : masters)
+            free(const_cast<shape*>(m));
+    }
+};
+shape_cache_record shape_cache;
 
 const shape* cache_find(const char* name)
 {
-    for (const shape* s : shape_cache)
+    for (const shape* s : shape_cache.masters)
         if (std::strcmp(s->name, name) == 0)
             return s;
     return nullptr;
@@ -107,7 +116,7 @@ const shape* shape_file_load(const char* name)
         return s;
     const shape* s = shape_read(name);
     if (s)
-        array_append(shape_cache, s);  // uncached when the cache cannot grow
+        array_append(shape_cache.masters, s);  // uncached when the cache cannot grow
     return s;
 }
 
