@@ -211,6 +211,109 @@ TEST_F(BikeTest, RopesShrinkAndTheRiderIsSeatedAgain)
     EXPECT_NEAR(local[2], -50 - double(i.frame_position[2]), 1e-9);
 }
 
+TEST_F(BikeTest, ForkAndShockForces)
+{
+    bike_ptr b = bike_make();
+    float oil = b->fork_oil_level;
+    float air = 82.46169f * ((1 + oil) / oil - 1);
+    struct force_case {
+        float p, r, want;
+    };
+    const force_case fork[] = {
+        {0, 0, 0},
+        {0, -5, 0},
+        {-1, 0, (b->fork_preload + 1) * b->fork_spring + air},
+        {-0.5f, -2, (b->fork_preload + 0.5f) * b->fork_spring + 2 * 60 +
+                        82.46169f * ((1 + oil) / (1 + oil - 0.5f) - 1)},
+        {-0.5f, 2, (b->fork_preload + 0.5f) * b->fork_spring - 2 * 30 +
+                       82.46169f * ((1 + oil) / (1 + oil - 0.5f) - 1)},
+        {-1.0f / 64, 0, 0.5f * ((b->fork_preload + 1.0f / 64) * b->fork_spring +
+                                82.46169f * ((1 + oil) / (1 + oil - 1.0f / 64) - 1))},
+    };
+    for (force_case c : fork)
+        EXPECT_NEAR(bike_fork_force(b.get(), c.p, c.r), c.want, 1e-2) << c.p << " " << c.r;
+    // A lower oil level leaves a smaller air gap: a harder push at the bottom.
+    float full_oil = bike_fork_force(b.get(), -1, 0);
+    bike_set_fork(b.get(), 1, 1, 0.5f, 0.5f, 1);
+    EXPECT_GT(bike_fork_force(b.get(), -1, 0), full_oil);
+
+    float q0 = b->info.shock_rate_start;
+    const force_case shock[] = {
+        {0, 3, 0},
+        {-0.55f, 0, (q0 + b->shock_preload) * b->shock_spring * q0},
+        {-0.275f, -1, (q0 * 0.5f + b->shock_preload) * b->shock_spring * q0 + 800 * q0 * q0},
+        {-0.275f, 1, (q0 * 0.5f + b->shock_preload) * b->shock_spring * q0 - 600 * q0 * q0},
+    };
+    for (force_case c : shock)
+        EXPECT_NEAR(bike_shock_torque(b.get(), c.p, c.r), c.want, 1e-2) << c.p << " " << c.r;
+}
+
+TEST_F(BikeTest, FeedbackCompensationFromClockTwoWhileRiding)
+{
+    bike_ptr b = bike_make();
+    b->joint_feedback[bike_joint_steering].f1[1] = 10;
+    b->joint_feedback[bike_joint_steering].f2[1] = -4;
+    dBodyID frame = b->bodies[bike_body_frame];
+    bike_compensate_feedback(b.get(), 1);
+    EXPECT_EQ(dBodyGetForce(frame)[1], 0);
+    bike_compensate_feedback(b.get(), 2);
+    EXPECT_NEAR(dBodyGetForce(frame)[1], -6, 1e-12);
+    const bike_info& i = b->info;
+    // r1 x f1 + r2 x f2 about the frame, x components: -z * fy.
+    double r1z = double(i.fork_upper_position[2]) - i.frame_position[2];
+    EXPECT_NEAR(dBodyGetTorque(frame)[0], r1z * 10, 1e-9);
+    dBodySetForce(frame, 0, 0, 0);
+    b->crash_countdown = 10;
+    bike_compensate_feedback(b.get(), 20);
+    EXPECT_EQ(dBodyGetForce(frame)[1], 0);
+}
+
+TEST_F(BikeTest, StandstillHelpHoldsABikeOnBothWheels)
+{
+    struct hold_case {
+        const char* name;
+        float front_depth, rear_depth;
+        float brake_fmax;
+        int foot_down;
+    };
+    const hold_case cases[] = {
+        {"both wheels down", 0.1f, 0.1f, 250, 1},
+        {"front wheel only", 0.1f, 0, 0, 1},
+    };
+    for (const hold_case& c : cases) {
+        bike_ptr b = bike_make();
+        bike_translate(b.get(), 500, 0, 500);
+        bike_set_dab_when_stopped(b.get(), 1);
+        b->front_wheel.contact.depth = c.front_depth;
+        b->rear_wheel.contact.depth = c.rear_depth;
+        bike_step(b.get(), at_clock(5));
+        EXPECT_EQ(dJointGetHingeParam(b->joints[bike_joint_rear_axle], dParamFMax), c.brake_fmax)
+            << c.name;
+        EXPECT_EQ(b->front_brake, 0) << c.name;  // the controls come back as they were
+        EXPECT_EQ(b->dab, 0) << c.name;
+        EXPECT_EQ(b->dab_blend > 0, c.foot_down == 1) << c.name;
+    }
+}
+
+TEST_F(BikeTest, BackingUpWhileCrashedStillPushesAndTurns)
+{
+    bike_ptr b = bike_make();
+    bike_translate(b.get(), 500, 20, 500);
+    bike_start_crash(b.get());
+    b->back_up = 1;  // set before the crash: the setter would refuse it now
+    b->steer = 1;
+    bike_step(b.get(), at_clock(32));
+    EXPECT_EQ(b->dab, 0);
+    EXPECT_GT(dBodyGetForce(b->bodies[bike_body_frame])[2], 1000);
+    dJointID motor = nullptr;
+    dBodyID frame = b->bodies[bike_body_frame];
+    for (int k = 0; k < dBodyGetNumJoints(frame); ++k)
+        if (dJointGetType(dBodyGetJoint(frame, k)) == dJointTypeAMotor)
+            motor = dBodyGetJoint(frame, k);
+    ASSERT_NE(motor, nullptr);
+    EXPECT_NEAR(dJointGetAMotorParam(motor, dParamVel), -pi / 4, 1e-9);
+}
+
 TEST_F(BikeTest, SteeringExamples)
 {
     bike_ptr b = bike_make();
