@@ -1,7 +1,7 @@
 #include "foundation/core/growable_array.h"
 #include "foundation/core/rng.h"
 #include "foundation/core/utilities.h"
-#include "support/test_support.h"
+#include "support/sanitizers.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -151,7 +151,7 @@ TEST(FatalPathDeathTest, HooksCloseAudioThenWindowThenShowTheBox)
 
 TEST(FatalPathDeathTest, AllocationThatFailsTakesTheFatalPath)
 {
-    RV_SKIP_ADDRESS_CAP_UNDER_ASAN();
+    SKIP_UNDER_ASAN_WITH_ADDRESS_CAP();
     EXPECT_EXIT(
         {
             rlimit limit{};
