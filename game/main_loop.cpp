@@ -26,7 +26,9 @@
 #include "platform/audio/audio.h"
 #include "platform/window/window.h"
 #include "track/objects/timing.h"
+#include "track/objects/track_load.h"
 #include "track/pending/track.h"
+#include "track/terrain/lod.h"
 
 #include <GL/gl.h>
 

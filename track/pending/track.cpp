@@ -1,7 +1,5 @@
 #include "track/pending/track.h"
 
-
-int track_loaded() { return 0; }
-void track_free() {}
-void terrain_update(terrain*) {}
 void editor_draw() {}
+void editor_init(bram_window*, terrain*) {}
+void editor_shutdown() {}

@@ -1,8 +1,8 @@
 #pragma once
-// Terrain, track load and editor: not built yet; no track ever loads.
+// The editor: not built yet.
 #include "track/terrain/terrain.h"
 
-int track_loaded();
-void track_free();
-void terrain_update(terrain* t);
 void editor_draw();
+struct bram_window;
+void editor_init(bram_window* window, terrain* t);
+void editor_shutdown();

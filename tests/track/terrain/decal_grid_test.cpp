@@ -2,8 +2,8 @@
 // the ground textures a decal flags.
 #include "track/terrain/decal_grid.h"
 
-#include "terrain_fixture.h"
 #include "track/terrain/detail.h"
+#include "terrain_fixture.h"
 
 #include <cmath>
 
