@@ -11,9 +11,9 @@
  */
 #include "track/objects/shape.h"
 
-#include "foundation/files/growable_array.h"
+#include "foundation/core/growable_array.h"
 #include "foundation/files/scan.h"
-#include "foundation/files/utilities.h"
+#include "foundation/core/utilities.h"
 
 #include <cmath>
 #include <cstring>

@@ -12,14 +12,15 @@
  */
 #include "track/terrain/terrain_files.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/rmd160.h"
 #include "foundation/files/scan.h"
 #include "foundation/files/stream.h"
 #include "foundation/gl/gl_caps.h"
 #include "foundation/image/image.h"
 #include "foundation/image/texture.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
+#include "track/terrain/detail.h"
 #include "platform/log/log.h"
 #include "track/terrain/decal_grid.h"
 #include "track/terrain/ground_textures.h"

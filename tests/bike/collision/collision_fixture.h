@@ -6,7 +6,7 @@
 #include "bike/physics/bike.h"
 #include "bike/physics/physics_world.h"
 #include "foundation/files/stream.h"
-#include "foundation/test_folder.h"
+#include "support/scratch_folder.h"
 #include "track/objects/shape.h"
 #include "track/terrain/materials.h"
 #include "track/terrain/terrain.h"
@@ -63,7 +63,7 @@ inline std::unique_ptr<terrain> make_terrain(int level, float spacing,
         for (int i = 0; i < t->grid_size; i++)
             t->heights[size_t(j * t->grid_size + i)] = h(float(i) * spacing, float(j) * spacing);
     t->tilemap.assign(size_t(1) << (2 * level), 0);
-    test_folder folder;
+    scratch_folder folder;
     file_handle f(file_open(folder.write("tileinfo", tileinfo).c_str(), "rb"));
     EXPECT_TRUE(f && tileinfo_read(t.get(), f.get()));
     return t;

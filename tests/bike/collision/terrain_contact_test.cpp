@@ -5,7 +5,7 @@
 #include "collision_fixture.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
-#include "foundation/gl/gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "track/terrain/terrain_files.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ TEST(TerrainWalk, MatchesTheHeightQuerysTriangles)
 TEST(TerrainWalk, MatchesTheHeightQueryOnPinegully)
 {
     REQUIRE_GL();
-    test_folder home;
+    scratch_folder home;
     setenv("RV_HOME", RV_RUN_DIR, 1);
     setenv("XDG_DATA_HOME", home.path.c_str(), 1);
     data_folders_test_reset();

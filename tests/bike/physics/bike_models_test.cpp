@@ -2,15 +2,14 @@
 // every make drawn side-on with its T-posed rider into a review sheet
 // (build/bike_sheet.png) whose tyres are read back.
 #include "bike/physics/bike_info.h"
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
 #include "foundation/gl/gl_caps.h"
-#include "foundation/gl/gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "foundation/image/image.h"
 #include "foundation/image/texture.h"
 #include "foundation/model/model.h"
-#include "foundation/shared/game_values.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -155,9 +154,6 @@ constexpr double view_feet = 8, view_z0 = -0.5, view_y0 = -0.5;
 void draw_make(const bike_info& b)
 {
     const float eye[3] = {10, 3, 3.5};
-    camera_position[0] = eye[0];
-    camera_position[1] = eye[1];
-    camera_position[2] = eye[2];
     const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     struct rigid {
         const char* model;

@@ -11,7 +11,7 @@ namespace {
 
 struct Lighting : testing::Test {
     sample_data_folders data;
-    test_folder folder;
+    scratch_folder folder;
     track_lighting saved;
 
     void SetUp() override

@@ -12,7 +12,7 @@ namespace {
 
 struct Materials : testing::Test {
     sample_data_folders data;
-    test_folder folder;
+    scratch_folder folder;
     terrain t;
 
     void SetUp() override
