@@ -6,7 +6,9 @@
 
 #include "bike/pending/bike.h"
 #include "bike/pending/steps.h"
+#include "bike/physics/roost.h"
 #include "bike/physics/world.h"
+#include "bike/robots/line_store.h"
 #include "bike/timing/race_view.h"
 #include "foundation/core/console.h"
 #include "foundation/files/data_check.h"
@@ -19,9 +21,9 @@
 #include "foundation/gl/shaders.h"
 #include "foundation/text/font.h"
 #include "game/discovery.h"
+#include "game/menu/menu.h"
 #include "game/pending/bindings.h"
 #include "game/pending/demo.h"
-#include "game/pending/menu.h"
 #include "game/pending/net.h"
 #include "game/pending/race.h"
 #include "game/pending/series.h"
@@ -39,7 +41,7 @@
 #include "platform/audio/audio.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
-#include "track/load/load_hooks.h"
+#include "track/objects/track_load.h"
 #include "track/pending/track.h"
 
 #include <GL/gl.h>
@@ -260,6 +262,7 @@ int shell_startup(int argc, char** argv, int* exit_status)
     program.pointer_axis_x = input_axis_open(program.window, "cursor-x");
     program.pointer_axis_y = input_axis_open(program.window, "cursor-y");
     bindings_resolve();
+    menu_keys_resolve(program.window);
     program.objgrid_scratch[0].reserve(16);
     program.objgrid_scratch[1].reserve(16);
     startup_physics();
@@ -272,7 +275,7 @@ int shell_startup(int argc, char** argv, int* exit_status)
     startup_first_race(have_demo);
 
     options.demo_argument = nullptr;
-    menu_mode = options.connect_server ? -1 : 0;
+    menu_open(options.connect_server ? menu_page::none : menu_page::main);
     program.viewport_width = xres;
     program.viewport_height = yres;
     program.loop_clock.last_frame = frame_time_now();
@@ -286,9 +289,8 @@ void shell_shutdown()
     net_reset_client();
     series_record_result();
     if (lines_level != -1)
-        lines_save(lines_level == 0 ? "lines_novice" : lines_level == 1 ? "lines_amateur"
-                                                                         : "lines_expert");
-    lines_store_empty();
+        lines_save(lines_file_name(lines_level));
+    lines_clear();
     physics_contact_group_destroy();
 
     log_printf("Deallocating bikes\n");
@@ -351,7 +353,8 @@ static constexpr util_fatal_hooks shell_fatal_hooks = {
 
 // The calls that lower layers make upward, through hooks installed once.
 static constexpr bike_race_hooks shell_race_hooks = {race_check_finish};
-static constexpr track_load_hooks shell_track_hooks = {lines_store_create};
+static constexpr track_load_hooks shell_track_hooks = {lines_store_allocate, lines_store_free,
+                                                      roost_set_billboard};
 
 int game_main(int argc, char** argv)
 {

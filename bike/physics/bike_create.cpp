@@ -23,6 +23,7 @@
 #include "foundation/image/texture.h"
 #include "foundation/text/text_texture.h"
 #include "track/objects/shape.h"
+#include "foundation/text/text_texture.h"
 
 #include <cmath>
 #include <cstring>

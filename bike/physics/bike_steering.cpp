@@ -44,6 +44,27 @@ double frame_roll_rate(const bike* b)
     return local[2];
 }
 
+// The steering joint's angle about its own axis only: the library's hinge
+// angle also counts any drift about other axes, which would make a bike
+// that stands straight steer.
+double steering_hinge_angle(const bike* b)
+{
+    dBodyID upper = b->bodies[bike_body_fork_upper], frame = b->bodies[bike_body_frame];
+    const dReal* q1 = dBodyGetQuaternion(upper);
+    const dReal* q2 = dBodyGetQuaternion(frame);
+    dQuaternion q;
+    dQMultiply1(q, q1, q2);
+    double u[3];
+    steering_axis(b, u);
+    double along = q[1] * u[0] + q[2] * u[1] + q[3] * u[2];
+    double angle = -2 * std::atan2(along, q[0]);
+    if (angle > pi)
+        angle -= 2 * pi;
+    else if (angle < -pi)
+        angle += 2 * pi;
+    return angle;
+}
+
 float frame_speed(const bike* b)
 {
     const dReal* v = dBodyGetLinearVel(b->bodies[bike_body_frame]);
@@ -94,7 +115,7 @@ float bike_steer_angle(const bike* b)
 float bike_steer_servo(const bike* b, float target)
 {
     dJointID j = b->joints[bike_joint_steering];
-    float a = float(dJointGetHingeAngle(j));
+    float a = float(steering_hinge_angle(b));
     float r = float(dJointGetHingeAngleRate(j));
     float e = clampf(target - a, -0.25f, 0.25f);
     constexpr float band = 1.0f / 32;
@@ -144,21 +165,24 @@ void bike_step_steering(bike* b)
         }
     } else {
         b->landing_factor = b->landing_damping_factor;
-        balance = float(dJointGetHingeAngle(b->joints[bike_joint_steering])) * -50;
+        balance = float(steering_hinge_angle(b)) * -50;
     }
     bike_apply_steer_torque(
         b, clampf((balance + direct) * 1.5f, -b->max_steering_force, b->max_steering_force));
 }
 
+float bike_arcade_lean_rate(float lean, float wanted, float roll_damping)
+{
+    float m = clampf((roll_damping - 40) * 0.025f, 0, 1);
+    float rate = (1.5f - 0.5f * m) * std::fmin(std::fabs(lean - wanted), 0.0625f) * 16;
+    return lean < wanted ? rate : -rate;
+}
+
 void bike_step_arcade_steering(bike* b)
 {
     dBodyID frame = b->bodies[bike_body_frame];
-    float lean = body_lean_angle(frame);
-    float m = clampf((b->roll_damping - 40) * 0.025f, 0, 1);
-    float wanted = -b->steer * float(pi / 4);
-    float rate = (1.5f - 0.5f * m) * std::fmin(std::fabs(lean - wanted), 0.0625f) * 16;
-    if (!(lean < wanted))
-        rate = -rate;
+    float rate = bike_arcade_lean_rate(body_lean_angle(frame), -b->steer * float(pi / 4),
+                                       b->roll_damping);
     dJointID motor = dJointCreateAMotor(physics_world, contact_group);
     dJointAttach(motor, frame, nullptr);
     dJointSetAMotorNumAxes(motor, 1);

@@ -15,6 +15,9 @@ float bike_steer_servo(const bike* b, float target);
 void bike_step_steering(bike* b);
 // Arcade steering: a lean motor, a steering servo and a tail drag.
 void bike_step_arcade_steering(bike* b);
+// Roll rate of the arcade lean motor toward the wanted lean: at most
+// 1.5 - 0.5 m rad/s (m from the roll damping), slower within 1/16 rad.
+float bike_arcade_lean_rate(float lean, float wanted, float roll_damping);
 // Damps the front wheel's rotation about every axis but its axle.
 void bike_step_steering_damping(bike* b);
 

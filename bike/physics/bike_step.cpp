@@ -116,7 +116,7 @@ void crash_phase(bike* b)
     }
     int c = b->crash_countdown;
     if (c <= rope_start) {
-        float l = 5 * clampf(float(c - 128) / 384, 0, 1);
+        float l = bike_crash_rope_length(c);
         float s[3] = {i.rider_position[0] - i.frame_position[0],
                       i.rider_position[1] - i.frame_position[1],
                       i.rider_position[2] - i.frame_position[2]};
@@ -249,16 +249,8 @@ void rider_posture(bike* b)
 void fork_force(bike* b)
 {
     dJointID j = b->joints[bike_joint_fork_slide];
-    float p = float(dJointGetSliderPosition(j));
-    float r = float(dJointGetSliderPositionRate(j));
-    float travel = b->info.fork_travel;
-    float spring = (b->fork_preload - p) * b->fork_spring;
-    float damping = r * (r >= 0 ? b->fork_rebound : b->fork_compression);
-    float x = clampf(-p, 0, travel);
-    float gap = travel + b->fork_oil_level;
-    float air = 82.46169f * (gap / (gap - x) - 1);
-    float fade = clampf(p / (-travel / 32), 0, 1);
-    float f = (spring - damping + air) * fade;
+    float f = bike_fork_force(b, float(dJointGetSliderPosition(j)),
+                              float(dJointGetSliderPositionRate(j)));
     dJointSetSliderParam(j, dParamVel, f >= 0 ? 1000 : -1000);
     dJointSetSliderParam(j, dParamFMax, std::fabs(f));
 }
@@ -266,8 +258,27 @@ void fork_force(bike* b)
 void shock_torque(bike* b)
 {
     dJointID j = b->joints[bike_joint_swingarm_pivot];
-    float a = float(dJointGetHingeAngle(j));
-    float ra = float(dJointGetHingeAngleRate(j));
+    float f = bike_shock_torque(b, float(dJointGetHingeAngle(j)), float(dJointGetHingeAngleRate(j)));
+    dJointSetHingeParam(j, dParamVel, f >= 0 ? 1000 : -1000);
+    dJointSetHingeParam(j, dParamFMax, std::fabs(f));
+}
+
+}  // namespace
+
+float bike_fork_force(const bike* b, float p, float r)
+{
+    float travel = b->info.fork_travel;
+    float spring = (b->fork_preload - p) * b->fork_spring;
+    float damping = r * (r >= 0 ? b->fork_rebound : b->fork_compression);
+    float x = clampf(-p, 0, travel);
+    float gap = travel + b->fork_oil_level;
+    float air = 82.46169f * (gap / (gap - x) - 1);
+    float fade = clampf(p / (-travel / 32), 0, 1);
+    return (spring - damping + air) * fade;
+}
+
+float bike_shock_torque(const bike* b, float a, float ra)
+{
     float lim = b->info.swingarm_limit;
     float q0 = b->info.shock_rate_start, q1 = b->info.shock_rate_end;
     float x = -a / lim;
@@ -277,12 +288,13 @@ void shock_torque(bike* b)
     float spring = (s + b->shock_preload) * b->shock_spring * q;
     float damping = ra * (ra >= 0 ? b->shock_rebound : b->shock_compression) * q * q;
     float fade = clampf(a * (-32 / lim), 0, 1);
-    float f = (spring - damping) * fade;
-    dJointSetHingeParam(j, dParamVel, f >= 0 ? 1000 : -1000);
-    dJointSetHingeParam(j, dParamFMax, std::fabs(f));
+    return (spring - damping) * fade;
 }
 
-}  // namespace
+float bike_crash_rope_length(int countdown)
+{
+    return 5 * clampf(float(countdown - 128) / 384, 0, 1);
+}
 
 void bike_soft_contact(dBodyID a, dBodyID b, const dReal* position, const double normal[3],
                        double depth, double kp, double kd)

@@ -18,3 +18,15 @@ void bike_tether(dBodyID a, const float pa[3], dBodyID b, const float pb[3], flo
 // length) by depth, against b (or the world when b is null).
 void bike_soft_contact(dBodyID a, dBodyID b, const dReal* position, const double normal[3],
                        double depth, double kp, double kd);
+
+// Length of the ropes that pull a thrown rider back to the seat: 5 ft
+// shrinking to 0 over the countdown's 384 steps down to 128.
+float bike_crash_rope_length(int countdown);
+
+// The fork's push at slider position p (from -fork_travel compressed to 0)
+// and rate r, positive extending: spring, damping and the air spring of
+// the oil level, fading out over the last 1/32 of the travel.
+float bike_fork_force(const bike* b, float p, float r);
+// The shock's torque on the swingarm at hinge angle a (from
+// -swingarm_limit to 0) and rate ra, fading out near full extension.
+float bike_shock_torque(const bike* b, float a, float ra);

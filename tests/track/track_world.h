@@ -59,6 +59,13 @@ struct track_world {
         fs::copy(fs::path(RV_RUN_DIR) / track, install / track, fs::copy_options::recursive);
     }
 
+    // A file of the run folder (such as the start gate's model and shape)
+    // at the top of the installation folder.
+    void copy_run_file(const std::string& name)
+    {
+        fs::copy_file(fs::path(RV_RUN_DIR) / name, install / name);
+    }
+
     void write(const std::string& rel, const std::string& bytes)
     {
         fs::path p = install / rel;

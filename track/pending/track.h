@@ -1,10 +1,8 @@
 #pragma once
-// Terrain, track load and editor: not built yet; no track ever loads.
+// The editor: not built yet.
 #include "track/terrain/terrain.h"
 
-int track_loaded();
-void track_free();
-void terrain_update(terrain* t);
-// Node errors: 1 when current. The stand-in computes nothing.
-int terrain_errors_update(terrain* t, int budget);
 void editor_draw();
+struct bram_window;
+void editor_init(bram_window* window, terrain* t);
+void editor_shutdown();

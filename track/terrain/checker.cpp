@@ -7,6 +7,7 @@
 #include "foundation/image/mip_image.h"
 #include "foundation/image/texture.h"
 
+#include <algorithm>
 #include <vector>
 
 unsigned terrain_checker_texture(const terrain& t, int cell, int brightness)
@@ -16,7 +17,7 @@ unsigned terrain_checker_texture(const terrain& t, int cell, int brightness)
         return 0;
     std::vector<uint8_t> chain;
     image_assign_bytes(chain, mip_chain_pixels(size, size) * 3);
-    uint8_t lit = uint8_t(brightness * 255 / 255);
+    uint8_t lit = uint8_t(std::clamp(brightness, 0, 255) * 255 / 255);
     for (int y = 0; y < size; y++)
         for (int x = 0; x < size; x++) {
             uint8_t v = ((x / cell) ^ (y / cell)) & 1 ? lit : 0;

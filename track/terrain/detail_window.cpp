@@ -5,6 +5,7 @@
 #include "track/terrain/detail.h"
 
 #include <algorithm>
+#include <cmath>
 
 int terrain_detail_window(const terrain& t, int level, std::array<int, 2> cell,
                           std::array<int, 2>* out)
@@ -16,6 +17,12 @@ int terrain_detail_window(const terrain& t, int level, std::array<int, 2> cell,
         (*out)[size_t(k)] = std::clamp(((cell[size_t(k)] - (1 << level)) >> (level + 1)) - 1, 0,
                                        squares - 4);
     return 1;
+}
+
+std::array<int, 2> terrain_camera_cell(const terrain& t)
+{
+    auto cell = [&](float c) { return int(std::fmin(std::fmax(std::floor(c / t.spacing), -1e9f), 1e9f)); };
+    return {cell(t.camera[0]), cell(t.camera[2])};
 }
 
 void terrain_flag_ground(terrain* t, int c0, int r0, int c1, int r1)

@@ -7,6 +7,7 @@
 #include "foundation/files/index.h"
 #include "support/gl_test_context.h"
 #include "track/terrain/terrain_files.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "foundation/image/texture.h"
 #include "track/terrain/terrain_fixture.h"
+#include "support/scratch_folder.h"
 
 #include <GL/gl.h>
 

@@ -4,6 +4,7 @@
 
 #include "foundation/core/debug.h"
 #include "foundation/gl/gl_caps.h"
+#include "foundation/core/debug.h"
 
 #include <cmath>
 

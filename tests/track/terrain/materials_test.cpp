@@ -4,6 +4,7 @@
 
 #include "foundation/image/texture.h"
 #include "terrain_fixture.h"
+#include "support/scratch_folder.h"
 
 #include <cmath>
 #include <filesystem>

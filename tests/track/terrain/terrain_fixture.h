@@ -7,6 +7,7 @@
 #include "foundation/files/stream.h"
 #include "support/gl_test_context.h"
 #include "track/terrain/terrain.h"
+#include "support/scratch_folder.h"
 
 #include <cstdlib>
 #include <functional>
