@@ -248,6 +248,7 @@ int main(int argc, char** argv)
     int slices = 0;
     long long most_units = 0;
     double most_ms = 0;
+    std::vector<double> slice_ms;
     for (size_t k = 0;; k++) {
         const frame_info* fi = gl_begin_frame(win);
         if (!fi)
@@ -259,6 +260,7 @@ int main(int argc, char** argv)
         slices++;
         most_units = std::max(most_units, terrain_errors_last_units());
         most_ms = std::max(most_ms, ms);
+        slice_ms.push_back(ms);
         terrain_upload_shading(t, 1);
         std::array<float, 2> p = path[k % path.size()], next = path[(k + 1) % path.size()];
         view_set_projection(1024, 768);
@@ -271,6 +273,10 @@ int main(int argc, char** argv)
     std::printf("node errors after one edit: %d slices, at most %lld units and %.3f ms in one slice "
                 "(%.2f of the 0.2 ms floor)\n",
                 slices, most_units, most_ms, most_ms / 0.2);
+    stats sl = summarise(slice_ms);
+    std::printf("slices: mean %.3f ms, 95th percentile %.3f ms (a slice the machine preempted shows as "
+                "the worst)\n",
+                sl.mean, sl.p95);
     terrain_free(t);
     gl_close(win);
     return 0;
