@@ -203,7 +203,7 @@ int main(int argc, char** argv)
         // Compositing may use the back buffer: the frame is cleared after it.
         glClearColor(0.5f, 0.6f, 0.8f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        view_set_projection(1024, 768);
+        view_set_projection(1024, 768, 110);
         look_along(t, path[k], {next[0] - path[k][0], next[1] - path[k][1]});
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -263,7 +263,7 @@ int main(int argc, char** argv)
         slice_ms.push_back(ms);
         terrain_upload_shading(t, 1);
         std::array<float, 2> p = path[k % path.size()], next = path[(k + 1) % path.size()];
-        view_set_projection(1024, 768);
+        view_set_projection(1024, 768, 110);
         look_along(t, p, {next[0] - p[0], next[1] - p[1]});
         terrain_draw(t);
         gl_end_frame(win);

@@ -2,6 +2,9 @@
 
 #include <cassert>
 
+int roost_frequency = 250;
+float erode;
+
 std::array<roost_particle, roost_pool_size> roost_particles;
 
 void roost_set_billboard(int particle, int billboard)

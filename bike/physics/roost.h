@@ -19,5 +19,12 @@ struct roost_particle {
 
 extern std::array<roost_particle, roost_pool_size> roost_particles;
 
+// Hundredths of a batch of thrown dirt per wheel per step, 0..1000
+// (from "Roost Density"; "--roostfrequency"). Start-up sets it.
+extern int roost_frequency;
+
+// 0..1: how much landing thrown dirt deforms the terrain ("--erode").
+extern float erode;
+
 // Track load: particle i is drawn with that billboard.
 void roost_set_billboard(int particle, int billboard);

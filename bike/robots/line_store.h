@@ -7,6 +7,8 @@
 // Track load sizes the store through the hooks that start-up installs;
 // without timing there is no store, and then every operation here does
 // nothing.
+#include "bike/robots/line_point.h"
+
 #include <span>
 #include <vector>
 
@@ -15,14 +17,6 @@ struct data_file;
 constexpr int lines_per_segment = 45;
 constexpr int lines_no_time = 1000000;  // ticks: no time recorded
 
-// One recorded point: the frame body's position (feet) and speed (feet per
-// second, negative when neither wheel touched the ground), and the lean
-// angle (radians).
-struct line_point {
-    float x, y, z;
-    float speed;
-    float lean;
-};
 
 // One stored line; empty when it has no points. Times in ticks: time1 over
 // its own segment, time2 over that segment and the next.
@@ -84,8 +78,9 @@ void lines_prune();
 // "lines_novice", "lines_amateur" or "lines_expert".
 const char* lines_file_name(int level);
 
-// Reads one slot record into `slot`, or reads and drops it when null.
-void lines_read_slot(data_file* f, line_slot* slot);
+// Reads one slot record into `slot`, or reads and drops it when null; a
+// bad record leaves the slot empty. 0 when its nine numbers did not read.
+int lines_read_slot(data_file* f, line_slot* slot);
 
 // Reads the level's lines file into the emptied store and sets
 // lines_level.

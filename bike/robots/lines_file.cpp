@@ -17,7 +17,9 @@
 
 #include "foundation/files/scan.h"
 #include "foundation/files/stream.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
+#include "bike/robots/robots.h"
+#include "track/load/track_choice.h"
 #include "platform/log/log.h"
 
 #include <cmath>
@@ -81,29 +83,29 @@ void rescale(line_slot& s)
 
 }  // namespace
 
-void lines_read_slot(data_file* f, line_slot* slot)
+int lines_read_slot(data_file* f, line_slot* slot)
 {
     slot_numbers n;
     if (file_scanf(f, " %d %d %d %d %d %d %d %d %d ", &n.count, &n.time1, &n.time2, &n.tests,
                    &n.best1, &n.best2, &n.sum1, &n.sum2, &n.failures) < 9)
-        return;
+        return 0;
     line_point p;
     if (!slot || !numbers_valid(n)) {
         for (int k = 0; k < n.count && read_point(f, &p); k++) {
         }
-        return;
+        return 1;
     }
     std::vector<line_point> points;
     points.reserve(size_t(n.count));
     int finite = 1;
     for (int k = 0; k < n.count; k++) {
         if (!read_point(f, &p))
-            return;
+            return 1;
         finite &= point_finite(p);
         points.push_back(p);
     }
     if (!finite)
-        return;
+        return 1;
     slot->points = std::move(points);
     slot->time1 = n.time1;
     slot->time2 = n.time2;
@@ -115,6 +117,7 @@ void lines_read_slot(data_file* f, line_slot* slot)
     slot->failures = n.failures;
     slot->id = ++line_id_counter;
     rescale(*slot);
+    return 1;
 }
 
 namespace {
@@ -130,9 +133,12 @@ void read_segments(data_file* f)
         int records;
         if (file_scanf(f, " %d ", &records) != 1)
             return;
+        // Once a record's numbers do not read, nothing after them will: a
+        // huge announced count ends there instead of trying on.
         std::span<line_slot, lines_per_segment> segment = lines_segment(k);
         for (int l = 0; l < records; l++)
-            lines_read_slot(f, l < lines_per_segment ? &segment[size_t(l)] : nullptr);
+            if (!lines_read_slot(f, l < lines_per_segment ? &segment[size_t(l)] : nullptr))
+                return;
         if (debug_level > 0)
             log_printf("%d: %d\n", k, records);
     }

@@ -11,7 +11,8 @@
 #include "track/objects/billboard.h"
 
 #include "foundation/files/scan.h"
-#include "foundation/files/utilities.h"
+#include "foundation/core/utilities.h"
+#include "foundation/files/name_pool.h"
 #include "foundation/image/texture.h"
 #include "track/objects/object_arrays.h"
 #include "track/objects/object_save.h"

@@ -3,7 +3,7 @@
 // terrain (trees, spectators, signs, flag marshals, thrown dirt). One
 // array holds them all: first the particle pool, then the flaggers', then
 // those of the track's "billboards" file, which the editor writes back.
-#include "foundation/files/growable_array.h"
+#include "foundation/core/growable_array.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // begins, the lap board shows the state of the race and each checkpoint
 // flagger raises an alert flag while one of its gates carries a mishap.
 // All of it comes from the track's "flaggers" file; nothing writes it.
-#include "foundation/files/growable_array.h"
+#include "foundation/core/growable_array.h"
 
 #include <array>
 

@@ -7,7 +7,7 @@
  */
 #include "track/objects/lighting.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/stream.h"
 #include "foundation/image/texture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Releasing a track-object array: storage freed, count and capacity 0.
-#include "foundation/files/growable_array.h"
+#include "foundation/core/growable_array.h"
 
 template <class T>
 void object_array_release(growable_array<T>& a)

@@ -1,6 +1,6 @@
 #include "track/objects/object_save.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/stream.h"
 
 #include <string>

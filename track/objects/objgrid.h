@@ -2,7 +2,7 @@
 // The object grid: 8 x 8 cells over the terrain, each listing (ascending)
 // the statues whose collision shape may reach into it, so that a bike
 // tests only the statues near it.
-#include "foundation/files/growable_array.h"
+#include "foundation/core/growable_array.h"
 
 #include <array>
 

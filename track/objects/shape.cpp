@@ -4,16 +4,16 @@
  * A ".shp" file is text: a sphere count N, then N spheres, each a centre
  * x, y, z followed by radius, friction, spring and damper; white space and
  * line breaks are free. Masters are cached by exact file name for the whole
- * run and never freed; statues and bike parts each get a copy in one block,
+ * run; statues and bike parts each get a copy in one block,
  * because the collision code writes world centres into it. A count outside
  * 0..shape_max_spheres or a number that is not finite makes the file no
  * shape at all.
  */
 #include "track/objects/shape.h"
 
-#include "foundation/files/growable_array.h"
+#include "foundation/core/growable_array.h"
 #include "foundation/files/scan.h"
-#include "foundation/files/utilities.h"
+#include "foundation/core/utilities.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,7 +21,16 @@
 
 namespace {
 
-growable_array<const shape*> shape_cache;
+// Masters live until the program ends, and are freed then.
+struct cached_shapes {
+    growable_array<const shape*> masters;
+    ~cached_shapes()
+    {
+        for (const shape* s : masters)
+            free(const_cast<shape*>(s));
+    }
+} cached;
+growable_array<const shape*>& shape_cache = cached.masters;
 
 const shape* cache_find(const char* name)
 {

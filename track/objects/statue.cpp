@@ -12,9 +12,10 @@
  */
 #include "track/objects/statue.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/scan.h"
-#include "foundation/files/utilities.h"
+#include "foundation/core/utilities.h"
+#include "foundation/files/name_pool.h"
 #include "foundation/gl/gl_caps.h"
 #include "foundation/image/texture.h"
 #include "foundation/model/model.h"

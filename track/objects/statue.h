@@ -3,7 +3,7 @@
 // banners) with their textures and an optional collision shape, standing
 // on the terrain and leaning with it. Start-gate statues come first, then
 // those of the track's "statues" file, which the editor writes back.
-#include "foundation/files/growable_array.h"
+#include "foundation/core/growable_array.h"
 
 struct model;
 struct shape;

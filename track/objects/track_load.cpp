@@ -19,7 +19,8 @@
 #include "foundation/gl/loading_screen.h"
 #include "foundation/gl/view.h"
 #include "foundation/image/texture.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
+#include "track/load/track_choice.h"
 #include "platform/log/log.h"
 #include "platform/window/window.h"
 #include "track/objects/billboard.h"
@@ -34,6 +35,7 @@
 #include "track/terrain/terrain_files.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -74,14 +76,14 @@ void log_texture_memory(const char* after)
                    (unsigned long)texture_memory, after);
 }
 
-void show_loading_screen(bram_window* window)
+void show_loading_screen(bram_window* window, double fov)
 {
     if (!window)
         return;
     const frame_info* frame = gl_begin_frame(window);
     if (!frame)
         return;
-    view_set_projection(float(frame->width), float(frame->height));
+    view_set_projection(float(frame->width), float(frame->height), fov);
     render_loading_screen("Loading track...");
     gl_end_frame(window);
 }
@@ -149,12 +151,13 @@ void track_hash_statue_shapes(rmd160_state* digest)
     }
 }
 
-int track_load(bram_window* window)
+int track_load(bram_window* window, double fov)
 {
+    assert(track_folder);
     rmd160_state digest;
     rmd160_init(&digest);
     make_object_arrays();
-    show_loading_screen(window);
+    show_loading_screen(window, fov);
     for (const char* name : {"terrain.hf", "terrain.png", "texturelist", "tilemap", "tileinfo"})
         hash_track_file(&digest, name);
 

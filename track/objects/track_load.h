@@ -34,9 +34,9 @@ extern std::array<uint8_t, rmd160_digest_size> track_digest;
 extern unsigned map_texture;
 
 // Loads the track named by track_folder; `window` shows the loading screen
-// (null: none). 1 on success; 0 when the terrain does not load (it said
+// (null: none) in the field of view `fov`, in degrees. 1 on success; 0 when the terrain does not load (it said
 // why), and then track_folder is null and no track is loaded.
-int track_load(bram_window* window);
+int track_load(bram_window* window, double fov);
 
 // Releases everything track_load made: timing, line store, objects,
 // lighting's flares, terrain.

@@ -1,6 +1,5 @@
 #pragma once
 // The editor: not built yet.
-#include "foundation/shared/game_values.h"
 #include "track/terrain/terrain.h"
 
 void editor_draw();

@@ -2,7 +2,7 @@
 // camera in its middle two whenever the field's edge allows.
 #include "track/terrain/ground_textures.h"
 
-#include "foundation/shared/game_values.h"
+#include "track/terrain/detail.h"
 
 #include <algorithm>
 #include <cmath>

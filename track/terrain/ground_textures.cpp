@@ -15,9 +15,9 @@
  */
 #include "track/terrain/ground_textures.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/gl/gl_caps.h"
-#include "foundation/shared/game_values.h"
+#include "track/terrain/detail.h"
 #include "platform/log/log.h"
 #include "track/terrain/decal_grid.h"
 #include "track/terrain/shading.h"

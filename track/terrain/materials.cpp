@@ -10,7 +10,7 @@
  */
 #include "track/terrain/materials.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/image/texture.h"
 
 #include <algorithm>

@@ -15,7 +15,8 @@
  */
 #include "track/terrain/mesh.h"
 
-#include "foundation/shared/game_values.h"
+#include "foundation/model/model.h"
+#include "track/terrain/detail.h"
 #include "track/terrain/ground_textures.h"
 #include "track/terrain/lod.h"
 

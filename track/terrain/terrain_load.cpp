@@ -12,14 +12,15 @@
  */
 #include "track/terrain/terrain_files.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/rmd160.h"
 #include "foundation/files/scan.h"
 #include "foundation/files/stream.h"
 #include "foundation/gl/gl_caps.h"
 #include "foundation/image/image.h"
 #include "foundation/image/texture.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
+#include "track/terrain/detail.h"
 #include "platform/log/log.h"
 #include "track/terrain/decal_grid.h"
 #include "track/terrain/ground_textures.h"
@@ -37,7 +38,7 @@
 // count overflows 32 bits).
 constexpr int terrain_min_level = 6;
 constexpr int terrain_max_level = 12;
-constexpr int terrain_low_checker = 16;
+constexpr int terrain_low_checker = 16;  // checker cells of the low-detail placeholders
 
 // Compositing into the back buffer needs the texture to fit in it.
 constexpr int terrain_back_buffer_limit = 256;
@@ -76,16 +77,19 @@ void log_texture_memory(const char* when)
         log_printf("%lu bytes texture memory used %s\n", (unsigned long)texture_memory, when);
 }
 
-// Stores one height and feeds its sample to the digest, low byte first.
-void store_sample(terrain* t, size_t at, unsigned v, float step, rmd160_state* digest)
+// Stores one height and feeds its sample to the digest (when there is
+// one), low byte first.
+void store_sample(terrain* t, size_t at, unsigned v, float range, rmd160_state* digest)
 {
-    t->heights[at] = t->min_height + float(v) * step;
-    uint8_t bytes[2] = {uint8_t(v & 255), uint8_t(v >> 8)};
-    rmd160_update(digest, bytes, 2);
+    t->heights[at] = t->min_height + float(v) * range / 65535.0f;
+    if (digest) {
+        uint8_t bytes[2] = {uint8_t(v & 255), uint8_t(v >> 8)};
+        rmd160_update(digest, bytes, 2);
+    }
 }
 
 // N x N samples, low byte first, straight after the ":".
-int heights_from_tail(terrain* t, data_file* f, float step, rmd160_state* digest)
+int heights_from_tail(terrain* t, data_file* f, float range, rmd160_state* digest)
 {
     size_t n = size_t(t->grid_size) * size_t(t->grid_size);
     std::vector<uint8_t> raw(2 * n);
@@ -97,13 +101,13 @@ int heights_from_tail(terrain* t, data_file* f, float step, rmd160_state* digest
         got += size_t(part);
     }
     for (size_t k = 0; k < n; k++)
-        store_sample(t, k, unsigned(raw[2 * k]) | unsigned(raw[2 * k + 1]) << 8, step, digest);
+        store_sample(t, k, unsigned(raw[2 * k]) | unsigned(raw[2 * k + 1]) << 8, range, digest);
     return 1;
 }
 
 // "terrain.png": a smaller picture repeats its last column and row, a
 // larger one is cut. Absent, the field is flat at the minimum.
-int heights_from_png(terrain* t, const char* folder_path, float step, rmd160_state* digest)
+int heights_from_png(terrain* t, const char* folder_path, float range, rmd160_state* digest)
 {
     data_file* f = terrain_open(folder_path, "terrain.png", "rb", 0);
     if (!f) {
@@ -120,7 +124,7 @@ int heights_from_png(terrain* t, const char* folder_path, float step, rmd160_sta
         size_t row = size_t(std::min(j, image.height - 1)) * size_t(image.width);
         for (int i = 0; i < n; i++) {
             unsigned v = image.samples[row + size_t(std::min(i, image.width - 1))];
-            store_sample(t, size_t(j) * size_t(n) + size_t(i), v, step, digest);
+            store_sample(t, size_t(j) * size_t(n) + size_t(i), v, range, digest);
         }
     }
     return 1;
@@ -130,15 +134,17 @@ int load_heights(terrain* t, data_file* hf, int tail, const char* folder_path)
 {
     size_t n = size_t(t->grid_size) * size_t(t->grid_size);
     t->heights.assign(n, 0.0f);
-    float step = (t->max_height - t->min_height) / 65535.0f;
+    float range = t->max_height - t->min_height;
+    // The samples' digest is only ever logged, at debug level 2.
     rmd160_state digest;
     rmd160_init(&digest);
-    int ok = tail ? heights_from_tail(t, hf, step, &digest)
-                  : heights_from_png(t, folder_path, step, &digest);
+    rmd160_state* logged = debug_level >= 2 ? &digest : nullptr;
+    int ok = tail ? heights_from_tail(t, hf, range, logged)
+                  : heights_from_png(t, folder_path, range, logged);
     if (!ok)
         return 0;
-    rmd160_final(&digest);
-    if (debug_level >= 2) {
+    if (logged) {
+        rmd160_final(&digest);
         char hex[2 * rmd160_digest_size + 1];
         for (int k = 0; k < rmd160_digest_size; k++)
             snprintf(hex + 2 * k, 3, "%02x", digest.digest[size_t(k)]);

@@ -9,7 +9,7 @@
  */
 #include "track/terrain/terrain_files.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/stream.h"
 #include "foundation/image/image.h"
 

@@ -3,7 +3,8 @@
 #include "bike/robots/line_store.h"
 
 #include "foundation/files/stream.h"
-#include "foundation/shared/game_values.h"
+#include "bike/robots/robots.h"
+#include "track/load/track_choice.h"
 #include "track/track_world.h"
 
 #include <limits>
@@ -252,6 +253,13 @@ TEST_F(LinesFile, ExtraRecordsAreDroppedAndLargeStatisticsRescaled)
     ASSERT_EQ(lines_segment(1)[0].points.size(), 1u);
     EXPECT_EQ(lines_segment(1)[0].points[0].x, 5);
     EXPECT_EQ(lines_segment(1)[0].id, 46);
+
+    // A count far beyond the records there are ends with the file.
+    lines_clear();
+    put("ct03 8\n2147483647\n" + record(1, "400 1000 0 1000000 1000000 0 0 0"));
+    lines_load(0);
+    EXPECT_EQ(seg[0].points.size(), 1u);
+    EXPECT_TRUE(seg[1].points.empty());
 }
 
 TEST_F(LinesFile, BadRecordsLeaveTheirSlotsEmptyAndTheRestReadable)

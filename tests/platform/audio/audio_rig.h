@@ -3,11 +3,14 @@
 // and environment settings restored after the test.
 #include "platform/log/log.h"
 #include "platform/log/options.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <filesystem>
 #include <string>
@@ -21,9 +24,8 @@ struct audio_env_rig : testing::Test {
 
     void SetUp() override
     {
-        char dir[] = "/tmp/rv_audio_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        folder = dir;
+        ASSERT_FALSE(scratch.path.empty());
+        folder = scratch.path;
         log_path = folder + "/log.txt";
         set_env("BRAM_LOGFILE", log_path.c_str());
         log_test_reset();
@@ -39,8 +41,6 @@ struct audio_env_rig : testing::Test {
         }
         log_test_reset();
         opt_test_reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
     void set_env(const char* name, const char* value)
     {
@@ -75,6 +75,18 @@ struct audio_env_rig : testing::Test {
                 return true;
         return false;
     }
+    // Waits (up to half a minute, for loaded machines) until a line that
+    // starts with the text is logged by another thread.
+    bool wait_logged(const std::string& start) const
+    {
+        for (int i = 0; i < 3000; ++i) {
+            for (const std::string& l : log_lines())
+                if (l.rfind(start, 0) == 0)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
     // Whether the lines come in this order in the log (others between).
     bool logged_in_order(const std::vector<std::string>& want) const
     {
@@ -86,5 +98,6 @@ struct audio_env_rig : testing::Test {
     }
 
 private:
+    scratch_folder scratch{"rv_audio"};
     std::string folder;
 };

@@ -2,7 +2,7 @@
 // checkpoint flaggers, short texture lists and gate indices.
 #include "objects_fixture.h"
 
-#include "foundation/gl/gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "foundation/image/texture.h"
 
 namespace {

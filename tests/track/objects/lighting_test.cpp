@@ -4,6 +4,7 @@
 
 #include "foundation/image/texture.h"
 #include "track/terrain/terrain_fixture.h"
+#include "support/scratch_folder.h"
 
 #include <GL/gl.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 struct Lighting : testing::Test {
     sample_data_folders data;
-    test_folder folder;
+    scratch_folder folder;
     track_lighting saved;
 
     void SetUp() override

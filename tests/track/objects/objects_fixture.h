@@ -2,11 +2,10 @@
 // For the track-object tests: a terrain of the test's own as the current
 // terrain, empty object arrays and timing, and a scratch user and
 // installation folder; "@objtest" is a track folder in the user folder.
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
 #include "foundation/files/stream.h"
-#include "foundation/shared/game_values.h"
 #include "support/test_support.h"
 #include "track/objects/billboard.h"
 #include "track/objects/flagger.h"

@@ -2,7 +2,7 @@
 // copies, and files that are no shape.
 #include "track/objects/shape.h"
 
-#include "foundation/test_folder.h"
+#include "support/scratch_folder.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ int open_descriptors()
 
 TEST(ShapeFile, SpheresAndBoundingRadius)
 {
-    test_folder dir;
+    scratch_folder dir;
     std::string empty = dir.write("empty.shp", "0\n");
     std::string two = dir.write("two.shp", "2\n3 4 0 1 0.6 20000 2000\n"
                                            "-1\n2\n\n2   0.5 1 25000 2500\n");
@@ -51,7 +51,7 @@ TEST(ShapeFile, SpheresAndBoundingRadius)
 
 TEST(ShapeFile, CopiesShareOneMasterReadOnce)
 {
-    test_folder dir;
+    scratch_folder dir;
     std::string p = dir.write("shared.shp", "1 0 1 0 0.5 0.6 20000 2000");
     shape* a = shape_copy(p.c_str());
     ASSERT_TRUE(a);
@@ -75,7 +75,7 @@ TEST(ShapeFile, CopiesShareOneMasterReadOnce)
 
 TEST(ShapeFile, FilesThatAreNoShape)
 {
-    test_folder dir;
+    scratch_folder dir;
     struct bad_case {
         const char* what;
         const char* text;
@@ -103,7 +103,7 @@ TEST(ShapeFile, FilesThatAreNoShape)
 
 TEST(ShapeFile, FailureIsNotCached)
 {
-    test_folder dir;
+    scratch_folder dir;
     std::string p = dir.path + "/later.shp";
     EXPECT_EQ(shape_file_load(p.c_str()), nullptr);
     dir.write("later.shp", "1 0 0 0 2 1 1 1");
@@ -114,7 +114,7 @@ TEST(ShapeFile, FailureIsNotCached)
 
 TEST(ShapeFile, LargestCountIsRead)
 {
-    test_folder dir;
+    scratch_folder dir;
     std::string text = std::to_string(shape_max_spheres) + "\n";
     for (int i = 0; i < shape_max_spheres; i++)
         text += "0 0 " + std::to_string(i) + " 1 0.6 20000 2000\n";

@@ -4,7 +4,7 @@
 #include "objects_fixture.h"
 
 #include "foundation/gl/gl_caps.h"
-#include "foundation/gl/gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "foundation/gl/shaders.h"
 #include "foundation/image/texture.h"
 #include "foundation/image/texture_bind.h"
@@ -63,9 +63,6 @@ protected:
     // at full strength with no ambient, so a lit face shows its texture.
     void frame(float half_extent = 0.5f)
     {
-        camera_position[0] = eye[0];
-        camera_position[1] = eye[1];
-        camera_position[2] = eye[2];
         glViewport(0, 0, gl_test_width, gl_test_height);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

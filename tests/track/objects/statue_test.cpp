@@ -3,6 +3,7 @@
 #include "objects_fixture.h"
 
 #include "foundation/gl/gl_caps.h"
+#include "foundation/core/debug.h"
 
 #include <cmath>
 

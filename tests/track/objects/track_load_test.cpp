@@ -3,10 +3,11 @@
 // decide how a track rides, and a failed load.
 #include "track/objects/track_load.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/gl/gl_caps.h"
-#include "foundation/gl/gl_test_context.h"
-#include "foundation/shared/game_values.h"
+#include "support/gl_test_context.h"
+#include "foundation/core/debug.h"
+#include "track/load/track_choice.h"
 #include "track/objects/billboard.h"
 #include "track/objects/flagger.h"
 #include "track/objects/lighting.h"
@@ -74,7 +75,7 @@ struct TrackLoad : testing::Test {
     {
         track_folder = folder;
         track_world::forget();
-        return track_load(nullptr);
+        return track_load(nullptr, 110);
     }
 };
 

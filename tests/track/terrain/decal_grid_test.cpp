@@ -2,7 +2,7 @@
 // the ground textures a decal flags.
 #include "track/terrain/decal_grid.h"
 
-#include "foundation/shared/game_values.h"
+#include "track/terrain/detail.h"
 #include "terrain_fixture.h"
 
 #include <cmath>

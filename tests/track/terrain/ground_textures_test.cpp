@@ -6,7 +6,7 @@
 #include "foundation/gl/gl_caps.h"
 #include "foundation/image/mip_image.h"
 #include "foundation/image/texture.h"
-#include "foundation/shared/game_values.h"
+#include "track/terrain/detail.h"
 #include "track/terrain/decal_grid.h"
 #include "track/terrain/mesh.h"
 #include "track/terrain/shading.h"

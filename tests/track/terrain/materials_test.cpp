@@ -4,6 +4,7 @@
 
 #include "foundation/image/texture.h"
 #include "terrain_fixture.h"
+#include "support/scratch_folder.h"
 
 #include <cmath>
 #include <filesystem>
@@ -12,7 +13,7 @@ namespace {
 
 struct Materials : testing::Test {
     sample_data_folders data;
-    test_folder folder;
+    scratch_folder folder;
     terrain t;
 
     void SetUp() override

@@ -5,7 +5,8 @@
 
 #include "foundation/image/mip_image.h"
 #include "foundation/image/texture.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/model/model.h"
+#include "track/terrain/detail.h"
 #include "track/terrain/ground_textures.h"
 #include "track/terrain/lod.h"
 #include "terrain_fixture.h"

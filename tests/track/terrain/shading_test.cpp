@@ -4,7 +4,7 @@
 
 #include "foundation/gl/gl_caps.h"
 #include "foundation/image/mip_image.h"
-#include "foundation/shared/game_values.h"
+#include "track/terrain/detail.h"
 #include "track/objects/lighting.h"
 #include "track/terrain/ground_textures.h"
 #include "terrain_fixture.h"

@@ -5,8 +5,9 @@
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
 #include "foundation/files/stream.h"
-#include "foundation/gl/gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "track/terrain/terrain.h"
+#include "support/scratch_folder.h"
 
 #include <cstdlib>
 #include <functional>
@@ -46,7 +47,7 @@ inline std::unique_ptr<terrain> terrain_test_field(int n, float s,
 // The sample data of the build as the installation folder; the user folder
 // is the test's own scratch folder.
 struct sample_data_folders {
-    test_folder home;
+    scratch_folder home;
     sample_data_folders()
     {
         setenv("RV_HOME", RV_RUN_DIR, 1);
@@ -64,7 +65,7 @@ struct sample_data_folders {
 };
 
 // The text written to a file of the folder and opened for reading.
-inline file_handle terrain_test_file(test_folder& folder, const std::string& name,
+inline file_handle terrain_test_file(scratch_folder& folder, const std::string& name,
                                      const std::string& text)
 {
     std::string path = folder.write(name, text);
