@@ -4,8 +4,10 @@
 // terrain's own time per frame (update, textures, draw, glFinish), the
 // polygons and composite quads, then the node-error slices after one edit.
 //
-//   terrain [--shot file.png [frame]]   (that frame, else the lap's middle, as
-//   a picture; with a frame number the bench stops there)
+//   terrain [--fbo] [--shot file.png [frame]]
+// --fbo composites through the framebuffer object ("Use Framebuffer Objects"
+// on); --shot saves that frame, else the lap's middle, as a picture, and
+// with a frame number the bench stops there.
 #include "foundation/files/stream.h"
 #include "foundation/gl/gl_caps.h"
 #include "foundation/gl/view.h"
@@ -144,6 +146,11 @@ void save_shot(const char* path)
 
 int main(int argc, char** argv)
 {
+    int use_fbo = argc >= 2 && std::strcmp(argv[1], "--fbo") == 0;
+    if (use_fbo) {
+        argc--;
+        argv++;
+    }
     const char* shot = argc >= 3 && std::strcmp(argv[1], "--shot") == 0 ? argv[2] : nullptr;
     long shot_frame = argc >= 4 ? std::atol(argv[3]) : -1;
     setenv("RV_HOME", RV_RUN_DIR, 0);
@@ -154,6 +161,9 @@ int main(int argc, char** argv)
     }
     gl_init_extensions();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // as start-up sets it: small mip levels are packed
+    // "Use Framebuffer Objects" is No by default: start-up clears the flag.
+    if (!use_fbo)
+        gl_caps.has_framebuffer_object = 0;
     terrain* t = &terrain_instance;
     current_terrain = t;
     auto load0 = bench_clock::now();
@@ -183,8 +193,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the window shows no frame\n");
             return 1;
         }
-        glClearColor(0.5f, 0.6f, 0.8f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         std::array<float, 2> next = path[(k + 1) % path.size()];
         auto t0 = bench_clock::now();
         terrain_update(t);
@@ -192,6 +200,9 @@ int main(int argc, char** argv)
         terrain_update_textures(t);
         glFinish();
         double textures_ms = ms_since(t0);
+        // Compositing may use the back buffer: the frame is cleared after it.
+        glClearColor(0.5f, 0.6f, 0.8f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         view_set_projection(1024, 768, 110);
         look_along(t, path[k], {next[0] - path[k][0], next[1] - path[k][1]});
         glEnable(GL_DEPTH_TEST);
@@ -227,7 +238,8 @@ int main(int argc, char** argv)
     std::printf("terrain per frame: mean %.2f ms (%.2f of the 5 ms floor), 95th percentile %.2f ms "
                 "(%.2f of 8 ms), worst %.2f ms\n",
                 s.mean, s.mean / 5, s.p95, s.p95 / 8, s.worst);
-    std::printf("of which: update and textures %.2f ms, draw %.2f ms (means, each ended by glFinish)\n",
+    std::printf("of which: update and textures %.2f ms, clear and draw %.2f ms (means, each ended by "
+                "glFinish)\n",
                 update_textures_ms / double(terrain_ms.size()), draw_ms / double(terrain_ms.size()));
     std::printf("mean ground_polygons %.0f, mean composite_quads %.1f\n", polygons / frames, quads / frames);
 
@@ -236,6 +248,7 @@ int main(int argc, char** argv)
     int slices = 0;
     long long most_units = 0;
     double most_ms = 0;
+    std::vector<double> slice_ms;
     for (size_t k = 0;; k++) {
         const frame_info* fi = gl_begin_frame(win);
         if (!fi)
@@ -247,6 +260,7 @@ int main(int argc, char** argv)
         slices++;
         most_units = std::max(most_units, terrain_errors_last_units());
         most_ms = std::max(most_ms, ms);
+        slice_ms.push_back(ms);
         terrain_upload_shading(t, 1);
         std::array<float, 2> p = path[k % path.size()], next = path[(k + 1) % path.size()];
         view_set_projection(1024, 768, 110);
@@ -259,6 +273,10 @@ int main(int argc, char** argv)
     std::printf("node errors after one edit: %d slices, at most %lld units and %.3f ms in one slice "
                 "(%.2f of the 0.2 ms floor)\n",
                 slices, most_units, most_ms, most_ms / 0.2);
+    stats sl = summarise(slice_ms);
+    std::printf("slices: mean %.3f ms, 95th percentile %.3f ms (a slice the machine preempted shows as "
+                "the worst)\n",
+                sl.mean, sl.p95);
     terrain_free(t);
     gl_close(win);
     return 0;

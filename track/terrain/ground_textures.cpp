@@ -25,6 +25,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -64,6 +65,7 @@ void draw_tiles(terrain* t, int x0, int z0, int c)
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
     glColor4f(1, 1, 1, 1);
     int side = 1 << t->max_level;
+    assert(x0 >= 0 && z0 >= 0 && x0 + c <= side && z0 + c <= side);
     auto type_of = [&](int i, int j) {
         return int(t->tilemap[size_t(z0 + j) * size_t(side) + size_t(x0 + i)]);
     };

@@ -244,3 +244,22 @@ TEST(TerrainLod, ErrorTestFollowsOnlyPassingNodes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TerrainLod, UpdateSlicesAndUpdateAllCompletes)
+{
+    auto t = random_field(6, 2, 17);
+    lod_ready(t.get(), 0.5f);
+    t->camera_cell = {3, 4};
+    terrain_update(t.get());  // one slice of 1000 units
+    EXPECT_EQ(t->lod_state, -1);
+    EXPECT_LE(terrain_errors_last_units(), 1000 + 10 + 2 * 3);
+    EXPECT_GE(terrain_errors_last_units(), 1000);
+    EXPECT_EQ(t->camera_cell, (std::array<int, 2>{3, 4}));
+    terrain_update_all(t.get());
+    EXPECT_EQ(t->lod_state, 1);
+    EXPECT_EQ(t->camera_cell, (std::array<int, 2>{terrain_no_cell, terrain_no_cell}));
+}
+
+} // namespace
