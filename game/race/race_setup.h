@@ -1,0 +1,21 @@
+#pragma once
+// Race set-up: a new race from a lineup of max_riders codes (null for a time
+// trial) on the chosen track.
+#include "game/race/race_state.h"
+
+#include <array>
+
+void race_reset(const int* lineup, int play_demo, int record, int time_limit, int laps, int skill);
+
+// The roster shuffled by a generator seeded with `seed`: row indices.
+std::array<int, 80> race_roster_order(uint32_t seed);
+
+// Where slot position p stands on the grid: x, z and heading.
+struct race_grid_place {
+    float x, z, angle;
+};
+race_grid_place race_grid_position(int p);
+
+// Puts a bike in its rest pose at (x, z) facing `angle`, raised from the
+// grid point's height in quarter feet until it is clear of the ground.
+void race_place_bike(bike* b, float x, float z, float angle);
