@@ -64,7 +64,8 @@ int race_load_track()
     return track_load(program.window, settings.fov.value);
 }
 
-// Keeps only the first local player; picks the viewed slot.
+}  // namespace
+
 void race_settle_lineup()
 {
     int first = -1;
@@ -85,6 +86,8 @@ void race_settle_lineup()
             lineup[i] = lineup_empty;
     }
 }
+
+namespace {
 
 // Brings the first later roster row that fits to position k.
 template <typename Fits>
@@ -120,26 +123,13 @@ bike* race_create_robot(int slot, const robot_rider& r)
                        r.bike_texture, r.wheels_texture);
 }
 
-void race_create_bikes(std::array<int, robot_roster_size>& perm)
+void race_create_bikes(const std::array<int, max_riders>& rows)
 {
-    int k = 0;
     for (int i = 0; i < max_riders; i++) {
-        int code = lineup[i];
         slot_kind[i] = slot_from_outside;
-        const robot_rider* robot = nullptr;
-        if (code == lineup_robot_125 || code == lineup_robot_250) {
-            const char* size = code == lineup_robot_125 ? "125" : "250";
-            race_pick_row(perm, k, [&](const robot_rider& r) { return std::strstr(r.model, size); });
-            code = lineup_robot;
-        } else if (code > lineup_series_robot) {
-            std::string number = std::to_string(code - lineup_series_robot);
-            race_pick_row(perm, k, [&](const robot_rider& r) { return number == r.number; });
-            code = lineup_robot;
-        }
-        if (code == lineup_robot && k < robot_roster_size)
-            robot = &robot_table()[size_t(perm[size_t(k)])];
+        const robot_rider* robot = rows[size_t(i)] >= 0 ? &robot_table()[size_t(rows[size_t(i)])] : nullptr;
         bike* b = nullptr;
-        if (code == lineup_local_player)
+        if (lineup[i] == lineup_local_player)
             b = race_create_player(i);
         else if (robot)
             b = race_create_robot(i, *robot);
@@ -150,10 +140,8 @@ void race_create_bikes(std::array<int, robot_roster_size>& perm)
         race_grid_place at = race_grid_position(i);
         race_place_bike(b, at.x, at.z, at.angle);
         bike_enable_bodies(b);
-        if (robot) {
+        if (robot)
             autopilot_set_personality(b, practice ? "tester" : robot->personality);
-            k++;
-        }
     }
 }
 
@@ -168,6 +156,28 @@ std::array<int, robot_roster_size> race_roster_order(uint32_t seed)
     for (int i = robot_roster_size - 1; i >= 1; i--)
         std::swap(perm[size_t(i)], perm[size_t((rng_next() >> 16) % uint32_t(i))]);
     return perm;
+}
+
+std::array<int, max_riders> race_robot_rows(const int* codes, std::array<int, robot_roster_size>& perm)
+{
+    std::array<int, max_riders> rows;
+    int k = 0;
+    for (int i = 0; i < max_riders; i++) {
+        int code = codes[i];
+        rows[size_t(i)] = -1;
+        if (code == lineup_robot_125 || code == lineup_robot_250) {
+            const char* size = code == lineup_robot_125 ? "125" : "250";
+            race_pick_row(perm, k, [&](const robot_rider& r) { return std::strstr(r.model, size); });
+        } else if (code > lineup_series_robot) {
+            std::string number = std::to_string(code - lineup_series_robot);
+            race_pick_row(perm, k, [&](const robot_rider& r) { return number == r.number; });
+        } else if (code != lineup_robot) {
+            continue;
+        }
+        if (k < robot_roster_size)
+            rows[size_t(i)] = perm[size_t(k++)];
+    }
+    return rows;
 }
 
 race_grid_place race_grid_position(int p)
@@ -235,7 +245,7 @@ void race_reset(const int* given, int play_demo, int record, int time_limit, int
     if (!demo)
         race_settle_lineup();
     lines_load_for_skill(skill);
-    race_create_bikes(perm);
+    race_create_bikes(race_robot_rows(lineup, perm));
     if (record)
         demo_record_open();
     roost_reset();

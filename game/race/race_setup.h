@@ -10,6 +10,14 @@ void race_reset(const int* lineup, int play_demo, int record, int time_limit, in
 // The roster shuffled by a generator seeded with `seed`: row indices.
 std::array<int, 80> race_roster_order(uint32_t seed);
 
+// The roster row each slot's robot rides, -1 for a slot without one:
+// robots take the shuffled rows in turn, the 125 and 250 codes and the
+// series numbers first bringing a fitting later row forward.
+std::array<int, max_riders> race_robot_rows(const int* codes, std::array<int, 80>& perm);
+// On the lineup: keeps only the first local player and picks the viewed
+// slot; an empty lineup gets one robot in slot 0.
+void race_settle_lineup();
+
 // Where slot position p stands on the grid: x, z and heading.
 struct race_grid_place {
     float x, z, angle;

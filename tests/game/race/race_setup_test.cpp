@@ -5,6 +5,7 @@
 #include "game/race/race_roster.h"
 #include "game/race/race_setup.h"
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -29,6 +30,56 @@ TEST_F(RaceTest, RosterShuffleAndStartTickFollowTheClock)
     double u = double(rng_next() & 0x7fffffff) / 2147483648.0;
     EXPECT_EQ(int((2 * u + 13) * 128), 1894);
     EXPECT_EQ(race_roster_order(7), race_roster_order(7));
+}
+
+TEST_F(RaceTest, LineupCodesPickRosterRows)
+{
+    const auto table = robot_table();
+    // Three robots take the first three shuffled rows.
+    int codes[max_riders] = {2, 2, 2};
+    std::array<int, robot_roster_size> perm = race_roster_order(0);
+    std::array<int, max_riders> rows = race_robot_rows(codes, perm);
+    EXPECT_EQ(rows[0], 48);
+    EXPECT_EQ(rows[1], 16);
+    EXPECT_EQ(rows[2], 45);
+    EXPECT_EQ(rows[3], -1);
+    // Twenty-one 125 requests: the twenty 125s, then a 250 as it comes.
+    int small[max_riders] = {};
+    for (int i = 0; i < 21; i++)
+        small[i] = 3;
+    perm = race_roster_order(0);
+    rows = race_robot_rows(small, perm);
+    for (int i = 0; i < 20; i++)
+        EXPECT_TRUE(std::strstr(table[size_t(rows[size_t(i)])].model, "125")) << i;
+    EXPECT_TRUE(std::strstr(table[size_t(rows[20])].model, "250"));
+    // Series riders by number; the player and empty slots get no row.
+    int series[max_riders] = {1000 + 77, 1, 1000 + 20, 0};
+    perm = race_roster_order(3);
+    rows = race_robot_rows(series, perm);
+    EXPECT_STREQ(table[size_t(rows[0])].number, "77");
+    EXPECT_EQ(rows[1], -1);
+    EXPECT_STREQ(table[size_t(rows[2])].number, "20");
+    EXPECT_EQ(rows[3], -1);
+}
+
+TEST_F(RaceTest, OnlyTheFirstPlayerAndAnEmptyLineupGetsARobot)
+{
+    for (int i = 0; i < max_riders; i++)
+        lineup[i] = 0;
+    lineup[2] = 2;
+    lineup[4] = 1;
+    lineup[6] = 1;
+    viewed_slot = 9;
+    race_settle_lineup();
+    EXPECT_EQ(viewed_slot, 4);
+    EXPECT_EQ(lineup[4], 1);
+    EXPECT_EQ(lineup[6], 0);
+    for (int i = 0; i < max_riders; i++)
+        lineup[i] = 0;
+    race_settle_lineup();
+    EXPECT_EQ(lineup[0], 2);
+    EXPECT_EQ(viewed_slot, 4);  // kept
+    lineup[0] = 0;
 }
 
 TEST_F(RaceTest, GridRowsBehindTheStartGates)
