@@ -8,7 +8,10 @@
 #include "game/pending/demo.h"
 #include "game/pending/robots.h"
 #include "game/pending/roost.h"
+#include "game/race/race_best_lap.h"
 #include "game/race/race_order.h"
+#include "foundation/files/stream.h"
+#include "track/load/track_choice.h"
 #include "track/objects/statue.h"
 #include "track/objects/timing.h"
 #include "track/terrain/terrain.h"
@@ -70,6 +73,60 @@ void race_ride()
     }
 }
 
+// Steps from the lap line to the next in the rider's gate record, 0 when a
+// stamp of that lap is missing.
+int race_last_lap_ticks(const bike* b)
+{
+    int first = timing.first_lap_length, normal = timing.normal_lap_length;
+    for (int i = first - 1; i <= first + normal - 1; i++)
+        if (bike_get_gate_time(b, i) == -1)
+            return 0;
+    return bike_get_gate_time(b, first + normal - 1) - bike_get_gate_time(b, first - 1);
+}
+
+void race_note_lap(int lap)
+{
+    if (lap > 0 && (best_lap_ticks == 0 || lap < best_lap_ticks))
+        best_lap_ticks = lap;
+}
+
+int race_best_lap_demo_exists()
+{
+    std::string name = std::string("@") + track_folder + "/fastlap.rvdemo";
+    data_file* f = file_open(name.c_str(), "rb");
+    if (f)
+        file_close(f);
+    return f != nullptr;
+}
+
+// At the lap line a time-trial attempt ends and the next begins.
+void race_next_attempt()
+{
+    bike* player = bikes[0];
+    int a = bike_get_gate_count(player);
+    int b = bikes[1] ? bike_get_gate_count(bikes[1]) : -1;
+    demo_play_close();
+    demo_record_close();
+    for (int i = 1; i < max_riders; i++) {
+        bike_destroy(bikes[i]);
+        bikes[i] = nullptr;
+        slot_kind[i] = slot_from_outside;
+    }
+    if (timing.gate_count == 0 || !track_folder)
+        return;
+    int have_best = race_best_lap_demo_exists();
+    int lap = race_last_lap_ticks(player);
+    last_lap_ticks = lap;
+    race_note_lap(lap);
+    if (!have_best || (a >= 0 && a > b && lap > 0))
+        race_keep_best_lap_demo(track_folder);
+    demo_play_open();
+    demo_record_open();
+    bike_set_gate_count(player, std::max(timing.first_lap_length - 1, 0));
+    bike_gate_step(player, race_view());
+    race_check_finish();
+}
+
 }  // namespace
 
 void race_animate_start_gates()
@@ -100,6 +157,10 @@ void race_animate_start_gates()
 
 void race_tick()
 {
+    bike_lap_rules rules = race_lap_rules();
+    int laps[2] = {};
+    for (int i = 0; i < 2 && time_trial; i++)
+        laps[i] = bikes[i] ? bike_laps_completed(bikes[i], rules) : 0;
     race_contacts();
     race_throw_dirt();
     dWorldStep(physics_world, race_dt);
@@ -110,4 +171,10 @@ void race_tick()
     race_clock++;
     demo_record_frame();
     demo_play_frame();
+    if (!time_trial)
+        return;
+    if (bikes[1] && bike_laps_completed(bikes[1], rules) != laps[1])
+        race_note_lap(race_last_lap_ticks(bikes[1]));
+    if (bikes[0] && bike_laps_completed(bikes[0], rules) != laps[0])
+        race_next_attempt();
 }

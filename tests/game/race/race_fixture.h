@@ -38,6 +38,7 @@ struct RaceTest : BikeTest {
         final_lap = 1;
         half_way_lap = 1;
         race_over = 0;
+        time_trial = 0;
         race_order_count = 0;
     }
     static void set_laps(int first, int normal)
