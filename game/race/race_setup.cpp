@@ -211,6 +211,30 @@ void race_place_bike(bike* b, float x, float z, float angle)
     dJointGroupEmpty(contact_group);
 }
 
+void race_time_trial_restart()
+{
+    demo_play_close();
+    demo_record_close();
+    for (int i = 1; i < max_riders; i++) {
+        bike_destroy(bikes[i]);
+        bikes[i] = nullptr;
+        slot_kind[i] = slot_from_outside;
+    }
+    bike* b = bikes[0];
+    if (!b || timing.gate_count == 0)
+        return;
+    int g = std::max(timing.first_lap_length - 2, 0);
+    int entry = timing_entry_at(g);
+    if (entry < 0 || size_t(timing_entry_gate(entry)) >= timing.gates.size())
+        return;
+    const timing_gate& gate = timing.gates[size_t(timing_entry_gate(entry))];
+    float angle = std::atan2(-gate.direction[0], -gate.direction[2]);
+    race_place_bike(b, gate.point[0], gate.point[2], angle);
+    bike_set_gate_count(b, g);
+    last_lap_ticks = 0;
+    race_check_finish();
+}
+
 void race_reset(const int* given, int play_demo, int record, int time_limit, int laps, int skill)
 {
     series_record_result();
@@ -257,6 +281,8 @@ void race_reset(const int* given, int play_demo, int record, int time_limit, int
     }
     for (int g = 0; g < timing.start_gate_count; g++)
         timing.start_gates[size_t(g)].drop = 1.0f;
+    if (time_trial)
+        race_time_trial_restart();
     demo_record_frame();
     race_over = 0;
     race_check_finish();

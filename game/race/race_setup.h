@@ -7,6 +7,9 @@
 
 void race_reset(const int* lineup, int play_demo, int record, int time_limit, int laps, int skill);
 
+// Puts the time-trial rider two gates before the lap line, alone.
+void race_time_trial_restart();
+
 // The roster shuffled by a generator seeded with `seed`: row indices.
 std::array<int, 80> race_roster_order(uint32_t seed);
 

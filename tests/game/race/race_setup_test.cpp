@@ -104,6 +104,32 @@ TEST_F(RaceTest, GridRowsBehindTheStartGates)
     EXPECT_FLOAT_EQ(at.z, 512);
 }
 
+TEST_F(RaceTest, TimeTrialRiderStartsTwoGatesBeforeTheLapLine)
+{
+    set_laps(5, 5);
+    for (int g = 0; g < 5; g++) {
+        timing_gate gate{};
+        gate.point[0] = 100 + 50 * float(g);
+        gate.point[2] = 300;
+        gate.direction[2] = -1;
+        gate.radius = 10;
+        timing.gates.push_back(gate);
+        timing.lap_sequence.push_back(g);
+    }
+    for (int g = 0; g < 5; g++)
+        timing.lap_sequence.push_back(g);
+    rider(0, "cr125", "1", {10, 20});
+    bikes[1] = bike_create("cr125", 1, "2", nullptr, nullptr, nullptr, nullptr);
+    race_time_trial_restart();
+    EXPECT_EQ(bikes[1], nullptr);
+    EXPECT_EQ(bike_get_gate_count(bikes[0]), 3);
+    const dReal* p = dBodyGetPosition(bike_get_frame_body(bikes[0]));
+    EXPECT_NEAR(p[0], 250, 5);
+    EXPECT_NEAR(p[2], 300, 5);
+    EXPECT_FALSE(bike_collide_terrain(bikes[0]));
+    dJointGroupEmpty(contact_group);
+}
+
 TEST_F(RaceTest, PlacedBikesStandClearOfTheGround)
 {
     bike_ptr b = bike_make();
