@@ -211,6 +211,16 @@ void race_place_bike(bike* b, float x, float z, float angle)
     dJointGroupEmpty(contact_group);
 }
 
+void race_set_lap_limits()
+{
+    if (race_length == 0) {
+        final_lap = race_laps;
+        half_way_lap = (race_laps + 1) / 2;
+    } else {
+        final_lap = half_way_lap = race_open_lap;
+    }
+}
+
 void race_time_trial_restart()
 {
     demo_play_close();
@@ -273,12 +283,7 @@ void race_reset(const int* given, int play_demo, int record, int time_limit, int
     if (record)
         demo_record_open();
     roost_reset();
-    if (race_length == 0) {
-        final_lap = race_laps;
-        half_way_lap = (race_laps + 1) / 2;
-    } else {
-        final_lap = half_way_lap = race_open_lap;
-    }
+    race_set_lap_limits();
     for (int g = 0; g < timing.start_gate_count; g++)
         timing.start_gates[size_t(g)].drop = 1.0f;
     if (time_trial)

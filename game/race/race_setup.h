@@ -7,6 +7,9 @@
 
 void race_reset(const int* lineup, int play_demo, int record, int time_limit, int laps, int skill);
 
+// The final and half-way laps of a race by laps; open in a timed race.
+void race_set_lap_limits();
+
 // Puts the time-trial rider two gates before the lap line, alone.
 void race_time_trial_restart();
 

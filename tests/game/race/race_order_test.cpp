@@ -1,5 +1,7 @@
 #include "race_fixture.h"
 
+#include "game/race/race_setup.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -120,6 +122,12 @@ TEST_F(RaceTest, BestLapSkipsLapsWithoutTimeAndKeepsLapsWithoutAStamp)
 
 TEST_F(RaceTest, FinalAndHalfWayLaps)
 {
+    race_length = 0;
+    race_laps = 5;
+    race_set_lap_limits();
+    EXPECT_EQ(final_lap, 5);
+    EXPECT_EQ(half_way_lap, 3);
+
     set_laps(2, 2);
     // A timed race of 1000 ticks with one lap added.
     race_length = 1000;
