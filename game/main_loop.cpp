@@ -13,7 +13,9 @@
 #include "game/pending/bindings.h"
 #include "game/pending/hud.h"
 #include "game/pending/net.h"
-#include "game/pending/race.h"
+#include "game/race/race_order.h"
+#include "game/race/race_setup.h"
+#include "game/race/race_step.h"
 #include "game/pending/render.h"
 #include "game/cmdline.h"
 #include "game/options.h"
@@ -25,7 +27,6 @@
 #include "platform/log/log.h"
 #include "platform/audio/audio.h"
 #include "platform/window/window.h"
-#include "track/objects/timing.h"
 #include "track/objects/track_load.h"
 #include "track/pending/track.h"
 #include "track/terrain/lod.h"
@@ -200,13 +201,10 @@ static void loop_steps(double now)
 }
 
 // Under --warp: once the leader reaches the final lap, the next race starts
-// with everyone one gate further down. A track without timing has no laps.
+// with everyone one gate further down. A race without riders waits.
 static void loop_warp_next_race()
 {
-    int count = race_order_count ? race_order_checkpoints : 0;
-    int first = timing.first_lap_length, normal = timing.normal_lap_length;
-    int lap = count < first || normal <= 0 ? 0 : (count - first) / normal + 1;
-    if (lap < final_lap)
+    if (race_order_count == 0 || race_lap_of(race_order[0].checkpoints) < final_lap)
         return;
     int rotated[max_riders];
     for (int i = 0; i < max_riders; ++i)

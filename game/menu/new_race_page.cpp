@@ -8,7 +8,7 @@
 #include "game/frame_timing.h"
 #include "game/menu/pages.h"
 #include "game/menu/widgets.h"
-#include "game/pending/race.h"
+#include "game/race/race_setup.h"
 #include "game/settings/settings.h"
 
 #include <GL/gl.h>

@@ -5,7 +5,7 @@
 
 #include "foundation/core/console.h"
 #include "game/options.h"
-#include "game/pending/race.h"
+#include "game/race/race_setup.h"
 #include "game/menu/paged_list.h"
 #include "game/menu/pages.h"
 #include "game/menu/widgets.h"

@@ -3,7 +3,7 @@
 #include "game/menu/menu.h"
 
 #include "game/pending/net.h"
-#include "game/pending/race.h"
+#include "game/race/race_setup.h"
 
 static void menu_default_race_reset(const menu_race_start& s)
 {

@@ -3,4 +3,8 @@
 
 int demo_play_open();
 void demo_play_close();
+void demo_record_open();
 void demo_record_close();
+void demo_record_frame();
+// Applies the next frame of the demo being played; nothing without one.
+void demo_play_frame();

@@ -1,0 +1,299 @@
+#include "game/race/race_setup.h"
+
+#include "bike/collision/bike_collide.h"
+#include "bike/physics/bike_setup.h"
+#include "bike/physics/world.h"
+#include "foundation/core/console.h"
+#include "foundation/core/rng.h"
+#include "game/pending/demo.h"
+#include "game/pending/robots.h"
+#include "game/pending/roost.h"
+#include "game/pending/series.h"
+#include "bike/robots/robots.h"
+#include "game/race/race_bike_setup.h"
+#include "game/race/race_order.h"
+#include "game/race/race_roster.h"
+#include "game/settings/settings.h"
+#include "game/shell.h"
+#include "track/load/track_choice.h"
+#include "track/objects/timing.h"
+#include "track/objects/track_load.h"
+#include "track/terrain/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The folder name track_folder points at while a track is loaded.
+std::string loaded_folder;
+
+void race_free_bikes()
+{
+    console_printf("Deallocating bikes\n");
+    for (int i = 0; i < max_riders; i++) {
+        bike_destroy(bikes[i]);
+        bikes[i] = nullptr;
+    }
+    race_order_count = 0;
+    console_printf("Finished deallocating bikes\n");
+}
+
+const char* chosen_track()
+{
+    int i = settings.track.current;
+    if (i < 0 || size_t(i) >= program.tracks.size())
+        return nullptr;
+    return program.tracks[size_t(i)].dir.c_str();
+}
+
+// 1 with the chosen track loaded.
+int race_load_track()
+{
+    const char* want = chosen_track();
+    if (!want)
+        return track_loaded();
+    if (track_loaded() && track_folder && loaded_folder == want)
+        return 1;
+    if (track_loaded())
+        track_free();
+    loaded_folder = want;
+    track_folder = loaded_folder.c_str();
+    return track_load(program.window, settings.fov.value);
+}
+
+}  // namespace
+
+void race_settle_lineup()
+{
+    int first = -1;
+    for (int i = 0; i < max_riders && first < 0; i++)
+        if (lineup[i] != lineup_empty)
+            first = i;
+    if (first < 0)
+        lineup[0] = lineup_robot;
+    else
+        viewed_slot = first;
+    int player = -1;
+    for (int i = 0; i < max_riders; i++) {
+        if (lineup[i] != lineup_local_player)
+            continue;
+        if (player < 0)
+            viewed_slot = player = i;
+        else
+            lineup[i] = lineup_empty;
+    }
+}
+
+namespace {
+
+// Brings the first later roster row that fits to position k.
+template <typename Fits>
+void race_pick_row(std::array<int, robot_roster_size>& perm, int k, Fits fits)
+{
+    for (int r = robot_roster_size - 1; r > k; r--)
+        if (fits(robot_table()[size_t(perm[size_t(r)])])) {
+            std::swap(perm[size_t(r)], perm[size_t(k)]);
+            return;
+        }
+}
+
+const char* skin_path(const menu_choice& c)
+{
+    if (c.option_count <= 0 || c.current < 0 || c.current >= c.option_count)
+        return nullptr;
+    const char* path = c.options[c.current];
+    return std::strcmp(path, "default") == 0 ? nullptr : path;
+}
+
+bike* race_create_player(int slot)
+{
+    const menu_choice& model = settings.bike;
+    const char* name = model.option_count > 0 ? model.options[model.current] : "crf250(2009)";
+    return bike_create(race_bike_model_name(name), slot, settings.number.text.data(),
+                       skin_path(settings.rider_texture), skin_path(settings.head_texture),
+                       skin_path(settings.bike_texture), skin_path(settings.wheel_texture));
+}
+
+bike* race_create_robot(int slot, const robot_rider& r)
+{
+    return bike_create(race_bike_model_name(r.model), slot, r.number, r.body_texture, r.head_texture,
+                       r.bike_texture, r.wheels_texture);
+}
+
+void race_create_bikes(const std::array<int, max_riders>& rows)
+{
+    for (int i = 0; i < max_riders; i++) {
+        slot_kind[i] = slot_from_outside;
+        const robot_rider* robot = rows[size_t(i)] >= 0 ? &robot_table()[size_t(rows[size_t(i)])] : nullptr;
+        bike* b = nullptr;
+        if (lineup[i] == lineup_local_player)
+            b = race_create_player(i);
+        else if (robot)
+            b = race_create_robot(i, *robot);
+        if (!b)
+            continue;
+        bikes[i] = b;
+        slot_kind[i] = robot ? slot_robot : slot_local_player;
+        race_grid_place at = race_grid_position(i);
+        race_place_bike(b, at.x, at.z, at.angle);
+        bike_enable_bodies(b);
+        if (robot)
+            autopilot_set_personality(b, practice ? "tester" : robot->personality);
+    }
+}
+
+}  // namespace
+
+std::array<int, robot_roster_size> race_roster_order(uint32_t seed)
+{
+    std::array<int, robot_roster_size> perm;
+    for (int i = 0; i < robot_roster_size; i++)
+        perm[size_t(i)] = i;
+    rng_seed(seed);
+    for (int i = robot_roster_size - 1; i >= 1; i--)
+        std::swap(perm[size_t(i)], perm[size_t((rng_next() >> 16) % uint32_t(i))]);
+    return perm;
+}
+
+std::array<int, max_riders> race_robot_rows(const int* codes, std::array<int, robot_roster_size>& perm)
+{
+    std::array<int, max_riders> rows;
+    int k = 0;
+    for (int i = 0; i < max_riders; i++) {
+        int code = codes[i];
+        rows[size_t(i)] = -1;
+        if (code == lineup_robot_125 || code == lineup_robot_250) {
+            const char* size = code == lineup_robot_125 ? "125" : "250";
+            race_pick_row(perm, k, [&](const robot_rider& r) { return std::strstr(r.model, size); });
+        } else if (code > lineup_series_robot) {
+            std::string number = std::to_string(code - lineup_series_robot);
+            race_pick_row(perm, k, [&](const robot_rider& r) { return number == r.number; });
+        } else if (code != lineup_robot) {
+            continue;
+        }
+        if (k < robot_roster_size)
+            rows[size_t(i)] = perm[size_t(k++)];
+    }
+    return rows;
+}
+
+race_grid_place race_grid_position(int p)
+{
+    int g = timing.start_gate_count;
+    if (g <= 0) {
+        float half = current_terrain ? current_terrain->field_size / 2 : 0;
+        return {5.0f * float(p) + half, half, 0};
+    }
+    const start_gate& gate = timing.start_gates[size_t(p % g)];
+    float d = 10 * (float(p / g) + 1.0f / 16);
+    return {gate.x + d * std::sin(gate.angle), gate.z + d * std::cos(gate.angle), gate.angle};
+}
+
+void race_place_bike(bike* b, float x, float z, float angle)
+{
+    const terrain& t = *current_terrain;
+    int n = t.grid_size;
+    int col = std::clamp(int(x / t.spacing), 0, n - 1);
+    int row = std::clamp(int(z / t.spacing), 0, n - 1);
+    float h = t.heights[size_t(row) * size_t(n) + size_t(col)];
+    // Far more lifts than any bike on any terrain needs.
+    for (int tries = 0; tries < 1 << 16; tries++) {
+        bike_reset_pose(b);
+        bike_rotate(b, 0, 1, 0, angle);
+        bike_translate(b, x, h, z);
+        h += 0.25f;
+        if (!bike_collide_terrain(b))
+            break;
+    }
+    dJointGroupEmpty(contact_group);
+}
+
+void race_set_lap_limits()
+{
+    if (race_length == 0) {
+        final_lap = race_laps;
+        half_way_lap = (race_laps + 1) / 2;
+    } else {
+        final_lap = half_way_lap = race_open_lap;
+    }
+}
+
+void race_time_trial_restart()
+{
+    demo_play_close();
+    demo_record_close();
+    for (int i = 1; i < max_riders; i++) {
+        bike_destroy(bikes[i]);
+        bikes[i] = nullptr;
+        slot_kind[i] = slot_from_outside;
+    }
+    bike* b = bikes[0];
+    if (!b || timing.gate_count == 0)
+        return;
+    int g = std::max(timing.first_lap_length - 2, 0);
+    int entry = timing_entry_at(g);
+    if (entry < 0 || size_t(timing_entry_gate(entry)) >= timing.gates.size())
+        return;
+    const timing_gate& gate = timing.gates[size_t(timing_entry_gate(entry))];
+    float angle = std::atan2(-gate.direction[0], -gate.direction[2]);
+    race_place_bike(b, gate.point[0], gate.point[2], angle);
+    bike_set_gate_count(b, g);
+    last_lap_ticks = 0;
+    race_check_finish();
+}
+
+void race_reset(const int* given, int play_demo, int record, int time_limit, int laps, int skill)
+{
+    series_record_result();
+    std::array<int, robot_roster_size> perm = race_roster_order(uint32_t(race_clock));
+    if (track_loaded())
+        lines_save_current();
+    demo_play_close();
+    demo_record_close();
+    race_free_bikes();
+
+    race_clock = 0;
+    race_length = time_limit;
+    race_laps = laps;
+    double u = double(rng_next() & 0x7fffffff) * std::ldexp(1.0, -31);
+    race_start_tick = int((2 * u + 13) / race_dt);
+    time_trial = given == nullptr;
+    int demo = play_demo && demo_play_open();
+
+    for (int i = 0; i < max_riders; i++)
+        slot_kind[i] = slot_from_outside;
+    if (!race_load_track()) {
+        program.view_mode = view_no_track;
+        return;
+    }
+    for (int i = 0; i < max_riders; i++)
+        lineup[i] = given ? given[i] : lineup_empty;
+    if (time_trial) {
+        last_lap_ticks = best_lap_ticks = 0;
+        lineup[0] = lineup_local_player;
+        race_clock = int(300 / race_dt);
+    }
+    if (!demo)
+        race_settle_lineup();
+    lines_load_for_skill(skill);
+    race_create_bikes(race_robot_rows(lineup, perm));
+    if (record)
+        demo_record_open();
+    roost_reset();
+    race_set_lap_limits();
+    for (int g = 0; g < timing.start_gate_count; g++)
+        timing.start_gates[size_t(g)].drop = 1.0f;
+    if (time_trial)
+        race_time_trial_restart();
+    demo_record_frame();
+    race_over = 0;
+    race_check_finish();
+    if (viewed_slot < 0 || viewed_slot >= max_riders || !bikes[viewed_slot])
+        viewed_slot = race_order_count > 0 ? race_order[0].slot : 0;
+    dJointGroupEmpty(contact_group);
+    if (bikes[viewed_slot] && slot_kind[viewed_slot] == slot_local_player)
+        race_apply_player_setup(bikes[viewed_slot]);
+}
