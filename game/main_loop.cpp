@@ -14,7 +14,7 @@
 #include "game/pending/menu.h"
 #include "game/pending/net.h"
 #include "game/pending/race.h"
-#include "game/pending/render.h"
+#include "game/render/cameras.h"
 #include "game/cmdline.h"
 #include "game/options.h"
 #include "track/load/track_choice.h"
