@@ -42,9 +42,10 @@ float cross2(float ax, float az, float bx, float bz)
     return ax * bz - az * bx;
 }
 
+// Neither lies wholly to one side of the other, as seen from the eye.
 bool footprints_overlap(const footprint& a, const footprint& b)
 {
-    return cross2(a.lx, a.lz, b.rx, b.rz) < 0 && cross2(a.rx, a.rz, b.lx, b.lz) < 0;
+    return cross2(a.rx, a.rz, b.lx, b.lz) < 0 && cross2(b.rx, b.rz, a.lx, a.lz) < 0;
 }
 
 }  // namespace
