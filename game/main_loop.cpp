@@ -9,9 +9,9 @@
 #include "foundation/gl/loading_screen.h"
 #include "foundation/gl/view.h"
 #include "foundation/text/text.h"
+#include "game/menu/menu.h"
 #include "game/pending/bindings.h"
 #include "game/pending/hud.h"
-#include "game/pending/menu.h"
 #include "game/pending/net.h"
 #include "game/pending/race.h"
 #include "game/render/cameras.h"
@@ -34,8 +34,6 @@
 
 #include <cstdio>
 #include <vector>
-
-constexpr int menu_drag_code = 16;
 
 static bool loop_own_rider()
 {
@@ -151,7 +149,7 @@ static void loop_engine_sounds()
     float g;
     if (paused || program.view_mode == view_editor)
         g = 0;
-    else if (menu_mode == -1)
+    else if (menu_mode == menu_page::none)
         g = 1;
     else
         g = loop_own_rider() ? 0 : 0.25f;
@@ -167,7 +165,7 @@ static void loop_pointer()
     static int last_x, last_y;
     program.pointer_x = program.pointer_axis_x ? input_axis_read(program.pointer_axis_x) : 0;
     program.pointer_y = program.pointer_axis_y ? input_axis_read(program.pointer_axis_y) : 0;
-    if (menu_mode != -1) {
+    if (menu_mode != menu_page::none) {
         if (!program.pointer_left_held)
             menu_hover_select();
         else if (program.pointer_x != last_x || program.pointer_y != last_y)
@@ -219,30 +217,35 @@ static void loop_warp_next_race()
                int(settings.laps.value), settings.skill.current);
 }
 
+int main_loop_turn()
+{
+    loop_choose_view_mode();
+    if (!loop_frame())
+        return 0;
+    loop_engine_sounds();
+
+    double now;
+    double advance = frame_measure(&program.loop_clock, options.warp, options.lock_fps, &now);
+    if (net_socket != -1)
+        advance *= net_clock_factor(net_server_tick, race_clock, race_start_tick);
+    program.target_time += advance;
+    program.game_clock += advance;
+    console_set_clock(program.game_clock);
+    program.loop_clock.last_frame = now;
+
+    loop_pointer();
+    loop_steps(now);
+    if (program.view_mode != view_no_track) {
+        if (options.warp)
+            loop_warp_next_race();
+        terrain_update(current_terrain);
+        console_expire(program.game_clock);
+    }
+    return !quit_requested;
+}
+
 void main_loop_run()
 {
-    while (!quit_requested) {
-        loop_choose_view_mode();
-        if (!loop_frame())
-            return;
-        loop_engine_sounds();
-
-        double now;
-        double advance = frame_measure(&program.loop_clock, options.warp, options.lock_fps, &now);
-        if (net_socket != -1)
-            advance *= net_clock_factor(net_server_tick, race_clock, race_start_tick);
-        program.target_time += advance;
-        program.game_clock += advance;
-        console_set_clock(program.game_clock);
-        program.loop_clock.last_frame = now;
-
-        loop_pointer();
-        loop_steps(now);
-        if (program.view_mode != view_no_track) {
-            if (options.warp)
-                loop_warp_next_race();
-            terrain_update(current_terrain);
-            console_expire(program.game_clock);
-        }
+    while (!quit_requested && main_loop_turn()) {
     }
 }

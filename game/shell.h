@@ -72,3 +72,5 @@ int game_main(int argc, char** argv);
 int shell_startup(int argc, char** argv, int* exit_status);
 void shell_shutdown();
 void main_loop_run();
+// One frame and its steps; 0 when the loop is to end.
+int main_loop_turn();

@@ -21,9 +21,9 @@
 #include "foundation/gl/shaders.h"
 #include "foundation/text/font.h"
 #include "game/discovery.h"
+#include "game/menu/menu.h"
 #include "game/pending/bindings.h"
 #include "game/pending/demo.h"
-#include "game/pending/menu.h"
 #include "game/pending/net.h"
 #include "game/pending/race.h"
 #include "game/pending/series.h"
@@ -262,6 +262,7 @@ int shell_startup(int argc, char** argv, int* exit_status)
     program.pointer_axis_x = input_axis_open(program.window, "cursor-x");
     program.pointer_axis_y = input_axis_open(program.window, "cursor-y");
     bindings_resolve();
+    menu_keys_resolve(program.window);
     program.objgrid_scratch[0].reserve(16);
     program.objgrid_scratch[1].reserve(16);
     startup_physics();
@@ -274,7 +275,7 @@ int shell_startup(int argc, char** argv, int* exit_status)
     startup_first_race(have_demo);
 
     options.demo_argument = nullptr;
-    menu_mode = options.connect_server ? -1 : 0;
+    menu_open(options.connect_server ? menu_page::none : menu_page::main);
     program.viewport_width = xres;
     program.viewport_height = yres;
     program.loop_clock.last_frame = frame_time_now();

@@ -49,9 +49,9 @@ void draw_rect(float r, float g, float b, float a, float x0, float y0, float x1,
     glColor4f(r, g, b, a);
     glBegin(GL_QUADS);
     glVertex2f(x0, y0);
-    glVertex2f(x0, y1);
-    glVertex2f(x1, y1);
     glVertex2f(x1, y0);
+    glVertex2f(x1, y1);
+    glVertex2f(x0, y1);
     glEnd();
     glDisable(GL_BLEND);
 }

@@ -16,6 +16,7 @@ void view_set_projection(float width, float height, double fov);
 // always spans the width of a 4:3 area.
 void view_half_extents(float width, float height, double fov, float* half_w, float* half_h);
 
-// A flat rectangle in the current matrix at z = 0; leaves texturing and
-// blending off.
+// A flat rectangle in the current matrix at z = 0, wound counter-clockwise
+// for x0 < x1 and y0 < y1 so that back-face culling keeps it; leaves
+// texturing and blending off.
 void draw_rect(float r, float g, float b, float a, float x0, float y0, float x1, float y1);

@@ -4,5 +4,7 @@
 void bindings_resolve();
 void bindings_close();
 // Reads the step's input; 0 when the rest of the step is skipped. Until the
-// controls exist it only drains the events due and honours the close event.
+// controls exist it drains the events due, honours the close event, keeps
+// the left button's state, opens and closes the menu on "esc" and hands
+// presses to the open page.
 int step_input(double deadline);

@@ -81,4 +81,23 @@ TEST(View, DrawRectFillsItsArea)
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 
+// Start-up turns on back-face culling; a rectangle must survive it.
+TEST(View, DrawRectShowsUnderBackFaceCulling)
+{
+    REQUIRE_GL();
+    view_set_projection(gl_test_width, gl_test_height, 90);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glLoadIdentity();
+    glTranslatef(0, 0, -1);
+    draw_rect(1, 1, 0, 1, -view_half_width, -view_half_height, view_half_width, view_half_height);
+    glDisable(GL_CULL_FACE);
+    std::vector<uint8_t> f = gl_test_read_frame();
+    auto p = gl_test_pixel(f, 32, 32);
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 255);
+    EXPECT_EQ(p[2], 0);
+}
+
 }  // namespace

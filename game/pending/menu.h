@@ -1,8 +1,0 @@
-#pragma once
-// The menus: not built yet.
-
-extern int menu_mode;
-extern int menu_input_lock;
-void menu_draw();
-void menu_hover_select();
-int menu_dispatch_input(int code);
