@@ -4,7 +4,7 @@
  * along the timing gates, ten riders in their rest pose 20 to 110 ft ahead
  * of it (placed each frame, no physics). Prints frames per second and ms
  * per frame (mean, median, 95th percentile). Arguments: the frame count
- * (default 1200) and a picture file for the first frame.
+ * (default 1200), a picture file and the frame it shows (default 0).
  *
  * Runs against the build's sample data; needs a display (xvfb-run).
  */
@@ -157,6 +157,7 @@ int main(int argc, char** argv)
 {
     int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1200;
     const char* shot = argc > 2 ? argv[2] : nullptr;
+    int shot_frame = argc > 3 ? std::atoi(argv[3]) : 0;
     setenv("RV_HOME", RV_RUN_DIR, 1);
     char home[] = "/tmp/rvbenchXXXXXX";
     if (!mkdtemp(home))
@@ -204,7 +205,7 @@ int main(int argc, char** argv)
         program.viewport_width = f->width;
         program.viewport_height = f->height;
         render_view_look_at(eye, p);
-        if (frame == 0 && shot)
+        if (frame == shot_frame && shot)
             write_ppm(shot, f->width, f->height);
         gl_end_frame(w);
         glFinish();
