@@ -3,7 +3,8 @@
  * look-at camera 10 ft behind and 5 ft above a point moving at 40 ft/s
  * along the timing gates, ten riders in their rest pose 20 to 110 ft ahead
  * of it (placed each frame, no physics). Prints frames per second and ms
- * per frame (mean, median, 95th percentile). Arguments: the frame count
+ * per frame (mean, median, 95th percentile), then ms per frame of each
+ * drawing phase from a second run that finishes GL at every phase boundary. Arguments: the frame count
  * (default 1200), a picture file and the frame it shows (default 0).
  *
  * Runs against the build's sample data; needs a display (xvfb-run).
@@ -11,6 +12,7 @@
 #include "bike/pending/bike.h"
 #include "bike/physics/physics_world.h"
 #include "game/render/cameras.h"
+#include "game/render/scene.h"
 #include "game/shell.h"
 #include "bike/physics/roost.h"
 #include "bike/robots/line_store.h"
@@ -151,6 +153,18 @@ void write_ppm(const char* path, int w, int h)
     std::fclose(f);
 }
 
+// Second run: glFinish at each phase boundary, the time since the last.
+std::array<double, render_phase_count> phase_ms{};
+double phase_start = 0;
+
+void phase_finished(int phase)
+{
+    glFinish();
+    double t = now().wall;
+    phase_ms[size_t(phase)] += (t - phase_start) * 1000;
+    phase_start = t;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -186,6 +200,9 @@ int main(int argc, char** argv)
     for (int k = 0; k < riders; ++k)
         bikes[k] = bike_create("crf250(2009)", k, "7", nullptr, nullptr, nullptr, nullptr);
     std::vector<double> ms;
+    for (int run = 0; run < 2; ++run) {
+    if (run == 1)
+        render_set_phase_hook(phase_finished);
     for (int frame = 0; frame < frames; ++frame) {
         double s = 40.0 * frame / 32;
         float p[3], d[3];
@@ -199,6 +216,7 @@ int main(int argc, char** argv)
             bike_translate(bikes[k], q[0], q[1] + 0.2, q[2]);
         }
         double t0 = now().wall;
+        phase_start = t0;
         const frame_info* f = gl_begin_frame(w);
         if (!f)
             break;
@@ -209,8 +227,11 @@ int main(int argc, char** argv)
             write_ppm(shot, f->width, f->height);
         gl_end_frame(w);
         glFinish();
-        ms.push_back((now().wall - t0) * 1000);
+        if (run == 0)
+            ms.push_back((now().wall - t0) * 1000);
     }
+    }
+    render_set_phase_hook(nullptr);
     std::sort(ms.begin(), ms.end());
     double mean = 0;
     for (double m : ms)
@@ -225,6 +246,12 @@ int main(int argc, char** argv)
                     "ratio to the %.0f frames/s floor %.2f\n",
                     mean, ms[ms.size() / 2], ms[ms.size() * 95 / 100], 1000 / mean, goal_fps,
                     1000 / mean / goal_fps);
+    static constexpr const char* phase_names[render_phase_count] = {
+        "sky and terrain", "riders", "statues", "billboards and faded riders", "flares"};
+    std::printf("ms per frame by phase (glFinish at each boundary):");
+    for (int k = 0; k < render_phase_count; ++k)
+        std::printf("  %s %.2f", phase_names[k], phase_ms[size_t(k)] / double(std::max(1, frames)));
+    std::printf("  (no HUD yet)\n");
     for (int k = 0; k < riders; ++k)
         bike_destroy(bikes[k]);
     track_free();
