@@ -78,11 +78,20 @@ std::vector<spot> course_spots(int count)
     return spots;
 }
 
+// The rest pose stands on ground at height 0 with its tyres at sag: turn
+// it to the heading, move the middle of its axles over the spot and down to
+// the lower of the two ground heights under the axles, so that both tyres
+// sit at least at sag.
 void place(bike* b, const terrain& t, const spot& s)
 {
     bike_reset_pose(b);
     bike_rotate(b, 0, 1, 0, s.heading);
-    bike_translate(b, s.x, terrain_height_at(t, s.x, s.z), s.z);
+    const dReal* f = dBodyGetPosition(b->front_wheel.body);
+    const dReal* r = dBodyGetPosition(b->rear_wheel.body);
+    double dx = s.x - (f[0] + r[0]) / 2, dz = s.z - (f[2] + r[2]) / 2;
+    double dy = std::fmin(terrain_height_at(t, float(f[0] + dx), float(f[2] + dz)),
+                          terrain_height_at(t, float(r[0] + dx), float(r[2] + dz)));
+    bike_translate(b, dx, dy, dz);
 }
 
 struct pose {
@@ -126,19 +135,24 @@ std::array<part, 7> bike_parts(bike* b)
     return parts;
 }
 
-int collide_all(const terrain& t, const std::vector<bike*>& bikes)
+// Touches counted by kind: tyres on the ground, body parts on the ground,
+// calls between bikes that touched.
+struct touch_count {
+    long tyres, parts, pairs;
+};
+
+void collide_all(const terrain& t, const std::vector<bike*>& bikes, touch_count* n)
 {
     std::vector<std::array<part, 7>> parts;
     for (bike* b : bikes)
         parts.push_back(bike_parts(b));
-    int touches = 0;
     for (size_t i = 0; i < bikes.size(); i++) {
-        touches += contact_wheel_terrain(t, bikes[i]->front_wheel, 1);
-        touches += contact_wheel_terrain(t, bikes[i]->rear_wheel, 1);
+        n->tyres += contact_wheel_terrain(t, bikes[i]->front_wheel, 1);
+        n->tyres += contact_wheel_terrain(t, bikes[i]->rear_wheel, 1);
         for (int k = first_body_part; k < 7; k++) {
             part& p = parts[i][size_t(k)];
             if (p.s)
-                touches += shape_collide_terrain(*p.s, p.body, p.at.position, p.at.rotation, t);
+                n->parts += shape_collide_terrain(*p.s, p.body, p.at.position, p.at.rotation, t);
         }
     }
     for (size_t i = 0; i < bikes.size(); i++) {
@@ -146,21 +160,20 @@ int collide_all(const terrain& t, const std::vector<bike*>& bikes)
             for (part& pa : parts[i]) {
                 if (!pa.s)
                     continue;
-                touches += collide_shape_wheel(*pa.s, pa.body, pa.at.position, pa.at.rotation,
-                                               bikes[j]->front_wheel, 0);
-                touches += collide_shape_wheel(*pa.s, pa.body, pa.at.position, pa.at.rotation,
-                                               bikes[j]->rear_wheel, 0);
+                n->pairs += collide_shape_wheel(*pa.s, pa.body, pa.at.position, pa.at.rotation,
+                                                bikes[j]->front_wheel, 0);
+                n->pairs += collide_shape_wheel(*pa.s, pa.body, pa.at.position, pa.at.rotation,
+                                                bikes[j]->rear_wheel, 0);
                 for (int k = first_body_part; k < 7; k++) {
                     part& pb = parts[j][size_t(k)];
                     if (pb.s)
-                        touches +=
+                        n->pairs +=
                             collide_shape_shape(*pa.s, pa.body, pa.at.position, pa.at.rotation,
                                                 *pb.s, pb.body, pb.at.position, pb.at.rotation, 0);
                 }
             }
         }
     }
-    return touches;
 }
 
 std::string machine()
@@ -212,12 +225,12 @@ int main()
 
     using clock = std::chrono::steady_clock;
     clock::duration in_collide{}, in_step{};
-    long touches = 0;
+    touch_count n{};
     for (int step = 0; step < warm_steps + timed_steps; step++) {
         for (size_t k = 0; k < bikes.size(); k++)
             place(bikes[k], t, spots[k]);
         clock::time_point t0 = clock::now();
-        touches += collide_all(t, bikes);
+        collide_all(t, bikes, &n);
         clock::time_point t1 = clock::now();
         dWorldStep(physics_world, physics_step_length);
         dJointGroupEmpty(contact_group);
@@ -232,11 +245,12 @@ int main()
         return std::chrono::duration<double, std::micro>(d).count() / timed_steps;
     };
     double c = per_step(in_collide), w = per_step(in_step);
-    std::printf(
-        "bikes: %zu on pinegully with %d of their %zu shapes, %d timed steps, %.1f touches "
-        "per step\n",
-        bikes.size(), shapes, 7 * bikes.size(), timed_steps,
-        double(touches) / (warm_steps + timed_steps));
+    double steps = warm_steps + timed_steps;
+    std::printf("bikes: %zu on pinegully with %d of their %zu shapes, %d timed steps\n",
+                bikes.size(), shapes, 7 * bikes.size(), timed_steps);
+    std::printf("per step: %.1f tyres and %.1f body parts on the ground, %.1f touches between "
+                "bikes\n",
+                double(n.tyres) / steps, double(n.parts) / steps, double(n.pairs) / steps);
     std::printf("collisions: %.1f us/step\n", c);
     std::printf("world step: %.1f us/step\n", w);
     std::printf("ratio collisions / world step: %.3f (goal <= 1)\n", c / w);

@@ -110,7 +110,7 @@ void collide_place_shape(shape& copy, std::span<const float, 3> position,
     }
 }
 
-sphere_pair_spring collide_pair_spring(const shape_sphere& a, const shape_sphere& b)
+collide_spring collide_pair_spring(const shape_sphere& a, const shape_sphere& b)
 {
     return {weaker(a.spring, b.spring), weaker(a.damper, b.damper), weaker(a.friction, b.friction)};
 }
@@ -141,7 +141,7 @@ int collide_sphere_sphere(const shape_sphere& a, dBodyID body_a, const shape_sph
         record->depth = depth;
     }
 
-    sphere_pair_spring pair = collide_pair_spring(a, b);
+    collide_spring pair = collide_pair_spring(a, b);
     if (!(contact_step * pair.kp + pair.kd > 0))
         return 1;
 

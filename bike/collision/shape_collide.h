@@ -15,10 +15,10 @@ void collide_place_shape(shape& copy, std::span<const float, 3> position,
 
 // What a touching pair of spheres acts with: the weaker spring, damper and
 // friction of the two, a negative value counting as 0.
-struct sphere_pair_spring {
+struct collide_spring {
     float kp, kd, mu;
 };
-sphere_pair_spring collide_pair_spring(const shape_sphere& a, const shape_sphere& b);
+collide_spring collide_pair_spring(const shape_sphere& a, const shape_sphere& b);
 
 // Two world-placed spheres; record (optional) gets the touch seen from A.
 int collide_sphere_sphere(const shape_sphere& a, dBodyID body_a, const shape_sphere& b,

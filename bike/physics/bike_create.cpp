@@ -21,6 +21,7 @@
 #include "bike/physics/bike_skin.h"
 #include "bike/physics/physics_world.h"
 #include "foundation/image/texture.h"
+#include "foundation/text/text_texture.h"
 #include "track/objects/shape.h"
 #include "foundation/text/text_texture.h"
 

@@ -10,9 +10,8 @@
  */
 #include "track/objects/billboard.h"
 
-#include "foundation/files/scan.h"
-#include "foundation/core/utilities.h"
 #include "foundation/files/name_pool.h"
+#include "foundation/files/scan.h"
 #include "foundation/image/texture.h"
 #include "track/objects/object_arrays.h"
 #include "track/objects/object_save.h"

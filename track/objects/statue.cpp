@@ -13,9 +13,8 @@
 #include "track/objects/statue.h"
 
 #include "foundation/core/console.h"
-#include "foundation/files/scan.h"
-#include "foundation/core/utilities.h"
 #include "foundation/files/name_pool.h"
+#include "foundation/files/scan.h"
 #include "foundation/gl/gl_caps.h"
 #include "foundation/image/texture.h"
 #include "foundation/model/model.h"

@@ -93,6 +93,10 @@ TEST(GeomTorusTriangle, Table)
          {5, 0.85f, 5},
          {-3, 0, 0},
          geom_contact{0.1f, {5, -0.1f, 5}, {0, 1, 0}}},
+        // Leaned 30 degrees: the rim's lowest point is R cos 30 under the
+        // centre, offset sideways by R sin 30.
+        {"leaned", {5, 0.75f * 0.8660254f + 0.1f, 5}, {0.8660254f, 0.5f, 0},
+         geom_contact{0.1f, {5 + 0.375f, -0.1f, 5}, {0, 1, 0}}},
         {"axle along the normal", {5, 0.5f, 5}, {0, 1, 0}, std::nullopt},
         {"clear above", {5, 1.0f, 5}, {1, 0, 0}, std::nullopt},
     };

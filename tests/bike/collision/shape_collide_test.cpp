@@ -35,7 +35,7 @@ TEST_F(ShapeCollide, SpheresJustTouchingMakeNoContact)
 
 struct pair_case {
     shape_sphere a, b;
-    sphere_pair_spring want;
+    collide_spring want;
 };
 
 TEST(ShapePairSpring, TheWeakerOfEachNegativeAsZero)
@@ -48,7 +48,7 @@ TEST(ShapePairSpring, TheWeakerOfEachNegativeAsZero)
         {ball(0, 0, 0, 1, 2, 0, 0), ball(0, 0, 0, 1, 3, 10, 20), {0, 0, 2}},
     };
     for (const pair_case& c : cases) {
-        sphere_pair_spring got = collide_pair_spring(c.a, c.b);
+        collide_spring got = collide_pair_spring(c.a, c.b);
         EXPECT_EQ(got.kp, c.want.kp);
         EXPECT_EQ(got.kd, c.want.kd);
         EXPECT_EQ(got.mu, c.want.mu);

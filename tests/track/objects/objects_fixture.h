@@ -6,6 +6,7 @@
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
 #include "foundation/files/stream.h"
+#include "foundation/core/debug.h"
 #include "support/test_support.h"
 #include "track/objects/billboard.h"
 #include "track/objects/flagger.h"

@@ -2,6 +2,7 @@
 // included), shapes, placement on the ground and the map search.
 #include "objects_fixture.h"
 
+#include "foundation/core/debug.h"
 #include "foundation/gl/gl_caps.h"
 #include "foundation/core/debug.h"
 
