@@ -16,7 +16,7 @@
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
 #include "game/race/race_step.h"
-#include "game/pending/render.h"
+#include "game/render/cameras.h"
 #include "game/cmdline.h"
 #include "game/options.h"
 #include "track/load/track_choice.h"
