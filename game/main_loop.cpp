@@ -13,7 +13,6 @@
 #include "game/pending/race.h"
 #include "game/cmdline.h"
 #include "game/cmdline_values.h"
-#include "game/pending/settings.h"
 #include "game/settings/settings.h"
 #include "game/video_modes.h"
 #include "platform/input/axes.h"
