@@ -24,16 +24,16 @@ int backup_copy(FILE* from, FILE* to)
 
 }  // namespace
 
-FILE* backup_open(const char* path, const char* mode)
+int backup_keep(const char* path)
 {
     host_status st;
     if (!host_stat(path, &st))
-        return fopen(path, mode);
+        return 1;
     if (st.is_folder)
-        return nullptr;
+        return 0;
     file_ptr old(fopen(path, "rb"));
     if (!old)
-        return nullptr;
+        return 0;
     for (int n = 1; n <= backup_max_number; n++) {
         std::string name = std::string(path) + ".~" + std::to_string(n) + "~";
         if (host_stat(name.c_str(), &st))
@@ -44,11 +44,14 @@ FILE* backup_open(const char* path, const char* mode)
             continue;
         bool ok = backup_copy(old.get(), copy.get());
         ok = fclose(copy.release()) == 0 && ok;
-        if (!ok) {
+        if (!ok)
             remove(name.c_str());
-            return nullptr;
-        }
-        return fopen(path, mode);
+        return ok;
     }
-    return nullptr;
+    return 0;
+}
+
+FILE* backup_open(const char* path, const char* mode)
+{
+    return backup_keep(path) ? fopen(path, mode) : nullptr;
 }

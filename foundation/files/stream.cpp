@@ -3,7 +3,8 @@
 // user folder); a read then falls back on the file index, which also finds
 // archive members and names that differ in letter case. Reads never run
 // past an archive member: `size_limit` bounds plain and member reads, the
-// gzip code bounds its compressed input. Writes go straight to the file.
+// gzip code bounds its compressed input. Plain writes go straight to the
+// file; replace-on-save writes a temporary that its commit renames.
 #include "foundation/files/stream.h"
 
 #include "foundation/files/backup.h"
@@ -134,6 +135,71 @@ void file_close(data_file* f)
     std::unique_ptr<data_file> owner(f);
     if (f && f->file)
         fclose(f->file);
+    if (f && !f->replace_temp.empty())
+        remove(f->replace_temp.c_str());
+}
+
+static int replace_fault = 0;
+
+void file_replace_set_fault(int fail)
+{
+    replace_fault = fail;
+}
+
+static int file_open_beside(data_file* f, const std::string& target)
+{
+    host_make_parent_folders(target.c_str());
+    std::string temp;
+    FILE* file = host_create_beside(target.c_str(), temp);
+    if (!file)
+        return 0;
+    stream_start(f, file, temp);
+    f->replace_temp = temp;
+    f->replace_target = target;
+    return 1;
+}
+
+static int file_open_replace_stream(data_file* f, const char* path)
+{
+    if (path[0] != '@')
+        return file_open_beside(f, path);
+    const char* name = path + 1;
+    if (!data_name_is_safe(name))
+        return 0;
+    for (int i = 0; const char* folder = data_folder(i); i++)
+        if (file_open_beside(f, path_join_clean(folder, name)))
+            return 1;
+    return 0;
+}
+
+data_file* file_open_replace(const char* path, int keep_backup)
+{
+    std::unique_ptr<data_file> f;
+    try {
+        f = std::make_unique<data_file>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!file_open_replace_stream(f.get(), path))
+        return nullptr;
+    f->replace_backup = keep_backup;
+    return f.release();
+}
+
+int file_replace_commit(data_file* f)
+{
+    file_handle owner(f);
+    if (!f || f->replace_temp.empty())
+        return 0;
+    bool ok = !ferror(f->file) && host_sync(f->file);
+    ok = fclose(f->file) == 0 && ok;
+    f->file = nullptr;
+    if (ok && f->replace_backup)
+        ok = backup_keep(f->replace_target.c_str());
+    ok = ok && !replace_fault && host_rename_replace(f->replace_temp.c_str(), f->replace_target.c_str());
+    if (ok)
+        f->replace_temp.clear();
+    return ok;
 }
 
 static std::string rename_path(const char* name, bool* ok)

@@ -21,6 +21,21 @@ struct file_closer {
 };
 using file_handle = std::unique_ptr<data_file, file_closer>;
 
+// Replace-on-save, the one way to save what the player or track maker
+// keeps: the writes go to a new temporary file beside the target, and only
+// file_replace_commit puts it in the target's place, in one rename, after
+// the data reached the disk. Any failure, or file_close without a commit,
+// removes the temporary and leaves the old file as it was. An "@" name
+// lands in the first data folder that takes it. `keep_backup` also keeps
+// the old file as a numbered backup "<path>.~N~" on commit. Null when the
+// temporary cannot be made; nothing is reported.
+data_file* file_open_replace(const char* path, int keep_backup = 0);
+// Always closes the stream. 1 when the target now holds what was written.
+int file_replace_commit(data_file* f);
+// Tests: a nonzero value makes every commit fail just before its rename,
+// as a full disk would.
+void file_replace_set_fault(int fail);
+
 // Renames without replacing an existing target. "@" names mean data
 // folder 0. 1 on success.
 int file_rename(const char* from, const char* to);

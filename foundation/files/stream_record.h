@@ -20,5 +20,8 @@ struct data_file {
     int gzip = 0;
     int error = 0;             // a damaged gzip stream was found
     std::string name;          // the real file, for warnings
+    std::string replace_temp;  // a replace-on-save stream writes here...
+    std::string replace_target;  // ...and its commit renames it over this
+    int replace_backup = 0;    // keep a numbered backup on commit
     std::unique_ptr<gzip_stream> gz;
 };

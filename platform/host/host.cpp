@@ -63,6 +63,41 @@ int host_rename_noreplace(const char* from, const char* to)
     return 1;
 }
 
+FILE* host_create_beside(const char* target, std::string& temp)
+{
+    std::string path = std::string(target) + ".XXXXXX";
+    int fd = mkstemp(path.data());
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    mode_t mode;
+    if (stat(target, &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode = umask(0);
+        umask(mode);
+        mode = 0666 & ~mode;
+    }
+    FILE* file = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (!file) {
+        close(fd);
+        unlink(path.c_str());
+        return nullptr;
+    }
+    temp = path;
+    return file;
+}
+
+int host_sync(FILE* file)
+{
+    return fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
+int host_rename_replace(const char* from, const char* to)
+{
+    return rename(from, to) == 0;
+}
+
 std::string host_program_folder()
 {
     std::string buf(PATH_MAX, '\0');

@@ -3,6 +3,7 @@
 // status, folder creation, rename without overwrite, the program's own
 // path and starting a desktop helper. Paths are plain byte strings.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ void host_make_parent_folders(const char* path);
 
 // Renames, never replacing an existing target. 1 on success.
 int host_rename_noreplace(const char* from, const char* to);
+
+// Creates a new empty file beside `target` (same folder, so a rename can
+// replace the target atomically), open for writing, with the target's
+// permissions when it exists. Its path goes to `temp`. Null on failure.
+FILE* host_create_beside(const char* target, std::string& temp);
+
+// Flushes the file's data to the disk. 1 on success.
+int host_sync(FILE* file);
+
+// Renames over an existing target in one step. 1 on success.
+int host_rename_replace(const char* from, const char* to);
 
 // The folder that holds the running program, ending in '/', or "" when it
 // cannot be found.

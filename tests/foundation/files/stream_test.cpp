@@ -1,6 +1,7 @@
 #include "foundation/files/stream.h"
 #include "file_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -151,6 +152,73 @@ TEST_F(Stream, RenameNeverReplacesTheTarget)
     EXPECT_EQ(file_rename("@demos/default.rvdemo", "@demos/race.rvdemo"), 1);
     EXPECT_EQ(read_whole(user / "demos/race.rvdemo"), "new demo");
     EXPECT_FALSE(fs::exists(user / "demos/default.rvdemo"));
+}
+
+// What is left in the folder besides the named files: no temporaries.
+std::vector<std::string> leftovers(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(Stream, ReplaceOnSaveChangesTheFileOnlyOnCommit)
+{
+    write_whole(user / "tracks/t/terrain.rvt", "old");
+    file_handle f(file_open_replace("@tracks/t/terrain.rvt"));
+    ASSERT_TRUE(f);
+    file_puts(f.get(), "new heights");
+    EXPECT_EQ(read_whole(user / "tracks/t/terrain.rvt"), "old");
+    EXPECT_EQ(file_replace_commit(f.release()), 1);
+    EXPECT_EQ(read_whole(user / "tracks/t/terrain.rvt"), "new heights");
+    EXPECT_EQ(leftovers(user / "tracks/t"), std::vector<std::string>{"terrain.rvt"});
+
+    file_handle g(file_open_replace("@tracks/new/lines.txt"));  // a new file and folder
+    ASSERT_TRUE(g);
+    file_puts(g.get(), "lines");
+    EXPECT_EQ(file_replace_commit(g.release()), 1);
+    EXPECT_EQ(read_whole(user / "tracks/new/lines.txt"), "lines");
+}
+
+TEST_F(Stream, ReplaceOnSaveThatFailsKeepsTheOldFile)
+{
+    write_whole(user / "cfg", "old");
+    {  // closed without a commit, as a save that gave up half way
+        file_handle f(file_open_replace("@cfg"));
+        ASSERT_TRUE(f);
+        file_puts(f.get(), "half");
+    }
+    EXPECT_EQ(read_whole(user / "cfg"), "old");
+    EXPECT_EQ(leftovers(user), std::vector<std::string>{"cfg"});
+
+    file_replace_set_fault(1);
+    file_handle g(file_open_replace("@cfg", 1));
+    ASSERT_TRUE(g);
+    file_puts(g.get(), "new");
+    EXPECT_EQ(file_replace_commit(g.release()), 0);
+    file_replace_set_fault(0);
+    EXPECT_EQ(read_whole(user / "cfg"), "old");
+
+    write_whole(root / "afile", "x");  // no folder can be made under a file
+    EXPECT_FALSE(file_open_replace((root / "afile/sub/cfg").c_str()));
+    EXPECT_FALSE(file_open_replace("@../escape"));
+    EXPECT_EQ(file_replace_commit(nullptr), 0);
+}
+
+TEST_F(Stream, ReplaceOnSaveKeepsABackupAndThePermissions)
+{
+    write_whole(user / "cfg", "old");
+    fs::permissions(user / "cfg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    file_handle f(file_open_replace("@cfg", 1));
+    ASSERT_TRUE(f);
+    file_puts(f.get(), "new");
+    EXPECT_EQ(file_replace_commit(f.release()), 1);
+    EXPECT_EQ(read_whole(user / "cfg"), "new");
+    EXPECT_EQ(read_whole(user / "cfg.~1~"), "old");
+    EXPECT_EQ(fs::status(user / "cfg").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 }  // namespace
