@@ -176,6 +176,10 @@ void change_everything()
     }
     for (size_t i = 0; i < server_name_history.size(); i++)
         snprintf(server_name_history[i].data(), server_history_size, "server%zu:12000", i);
+    // The graphics of the chosen bike.
+    settings.bike.current = 5;
+    settings_skin_choices_build_bike();
+    settings.bike_texture.current = 2;
 }
 
 TEST_F(ConfigFile, WriteReadWriteGivesTheSameBytes)
@@ -188,8 +192,8 @@ TEST_F(ConfigFile, WriteReadWriteGivesTheSameBytes)
     std::string changed = written();
     EXPECT_NE(changed, defaults);
     EXPECT_EQ(split_lines(changed).size(), 157u);
-    EXPECT_EQ(line_of(changed, "bike_texture"), "bike_texture=default");
-    EXPECT_EQ(line_of(changed, "throttle_key").substr(0, 13), "throttle_key=");
+    EXPECT_EQ(line_of(changed, "bike"), "bike=kx250f(2008)");
+    EXPECT_EQ(line_of(changed, "bike_texture"), "bike_texture=red");
     EXPECT_EQ(after_reading(changed), changed);
 }
 
