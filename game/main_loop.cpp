@@ -10,6 +10,8 @@
 #include "foundation/gl/view.h"
 #include "foundation/shared/game_values.h"
 #include "foundation/text/text.h"
+#include "game/input/screenshot.h"
+#include "game/input/step_input.h"
 #include "game/pending/race.h"
 #include "game/cmdline.h"
 #include "game/cmdline_values.h"
@@ -122,6 +124,7 @@ static int loop_frame()
     loop_draw_scene();
     if (show_hud)
         hud_draw_results(viewed_slot);
+    screenshot_take_if_requested(f->width, f->height);
     if (record_video && !paused && view_mode != 5)
         loop_write_video_frame();
     if (paused && show_pause)

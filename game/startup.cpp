@@ -16,6 +16,8 @@
 #include "foundation/gl/shaders.h"
 #include "foundation/text/font.h"
 #include "game/discovery.h"
+#include "game/input/bindings.h"
+#include "game/input/step_input.h"
 #include "game/pending/race.h"
 #include "game/cmdline.h"
 #include "game/cmdline_values.h"

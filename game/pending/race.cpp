@@ -1,7 +1,5 @@
 #include "game/pending/race.h"
 
-#include "game/shell.h"
-#include "platform/input/input.h"
 
 int race_clock;
 int race_start_tick;
@@ -11,10 +9,13 @@ int first_lap_length = 1, normal_lap_length = 1, final_lap = 1000;
 int slot_kind[max_riders];
 int lineup[max_riders];
 int viewed_slot;
-int paused;
+race_order_entry race_order[max_riders];
+int time_trial;
+void race_time_trial_restart() {}
+void demo_seek(int) {}
 
 void race_reset(const int*, int, int, int, int, int) {}
-void race_tick() {}
+void race_tick() { race_clock++; }
 int demo_play_open() { return 0; }
 void demo_play_close() {}
 void demo_record_close() {}
@@ -31,6 +32,7 @@ void net_cleanup() {}
 
 int menu_mode = -1;
 int menu_input_lock;
+int menu_selection;
 void menu_draw() {}
 void menu_hover_select() {}
 int menu_dispatch_input(int) { return 0; }
@@ -40,16 +42,3 @@ void hud_draw_results(int) {}
 void render_view_from_body(dBodyID, int) {}
 void camera_chase_draw() {}
 void camera_free_draw() {}
-
-void bindings_resolve() {}
-void bindings_close() {}
-int step_input(double deadline)
-{
-    int s = int(deadline);
-    int us = int((deadline - s) * 1000000.0);
-    int code, pressed;
-    while (input_get_event_until(shell_window, &code, &pressed, s, us))
-        if (code == key_close && pressed)
-            quit_requested = 1;
-    return 1;
-}

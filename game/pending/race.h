@@ -1,6 +1,6 @@
 #pragma once
 // Race set-up, race step, demos, series, network client, menus, HUD,
-// cameras and step input: not built yet.
+// cameras: not built yet.
 #include "bike/pending/bike.h"
 
 extern int race_clock;
@@ -11,7 +11,13 @@ extern int first_lap_length, normal_lap_length, final_lap;
 extern int slot_kind[max_riders];
 extern int lineup[max_riders];
 extern int viewed_slot;
-extern int paused;
+struct race_order_entry {
+    int slot, checkpoints, tick;
+};
+extern race_order_entry race_order[max_riders];
+extern int time_trial;
+void race_time_trial_restart();
+void demo_seek(int direction);
 
 void race_reset(const int* lineup, int play_demo, int record, int time_limit, int laps, int skill);
 void race_tick();
@@ -31,6 +37,7 @@ void net_cleanup();
 
 extern int menu_mode;
 extern int menu_input_lock;
+extern int menu_selection;
 void menu_draw();
 void menu_hover_select();
 int menu_dispatch_input(int code);
@@ -40,9 +47,3 @@ void hud_draw_results(int slot);
 void render_view_from_body(dBodyID body, int slot);
 void camera_chase_draw();
 void camera_free_draw();
-
-void bindings_resolve();
-void bindings_close();
-// Reads the step's input; 0 when the rest of the step is skipped. Until the
-// controls exist it only drains the events due and honours the close event.
-int step_input(double deadline);

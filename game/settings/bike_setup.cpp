@@ -2,6 +2,7 @@
 // the suspension); the bike takes radians, feet per second and factors.
 #include "game/settings/bike_setup.h"
 
+#include "bike/pending/bike.h"
 #include "game/settings/settings.h"
 
 #include <numbers>
@@ -78,4 +79,38 @@ bike_setup_values settings_bike_setup()
     v.rider_forward_damping = fraction(s.rider_zdamping);
     v.rider_mass_distribution = value(s.rider_mass_distribution);
     return v;
+}
+
+void bike_apply_setup(bike* b)
+{
+    bike_setup_values v = settings_bike_setup();
+    bike_set_leveling(b, v.leveling);
+    bike_set_roll_damping(b, v.roll_damping);
+    bike_set_roll_limit_angle(b, v.roll_limit_angle);
+    bike_set_roll_limit_factor(b, v.roll_limit_factor);
+    bike_set_steering_damping(b, v.steering_damping);
+    bike_set_steering_strength(b, v.steering_strength);
+    bike_set_max_steering_force(b, v.max_steering_force);
+    bike_set_arcade_physics(b, v.arcade);
+    bike_set_front_brake_option(b, v.front_brake_option);
+    bike_set_rear_brake_option(b, v.rear_brake_option);
+    bike_set_stop_wheelies(b, v.stop_wheelies);
+    bike_set_auto_shift(b, v.auto_shift);
+    bike_set_dab_when_stopped(b, v.dab_when_stopped);
+    bike_set_direct_steering(b, v.direct_steering);
+    bike_set_slow_damping_speed(b, v.slow_damping_speed);
+    bike_set_slow_damping_factor(b, v.slow_damping_factor);
+    bike_set_landing_damping_falloff(b, v.landing_damping_falloff);
+    bike_set_landing_damping_factor(b, v.landing_damping_factor);
+    bike_set_auto_clutch_rpm(b, v.auto_clutch_rpm);
+    bike_set_front_brake_torque(b, v.front_brake_torque);
+    bike_set_rear_brake_torque(b, v.rear_brake_torque);
+    bike_set_max_dab_speed(b, v.max_dab_speed);
+    bike_set_sprockets(b, v.front_sprocket, v.rear_sprocket);
+    bike_set_fork(b, v.fork_compression, v.fork_rebound, v.fork_spring, v.fork_preload,
+                  v.fork_oil_level);
+    bike_set_shock(b, v.shock_compression, v.shock_rebound, v.shock_spring, v.shock_preload);
+    bike_set_rider_spring(b, v.rider_vertical_spring, v.rider_forward_spring);
+    bike_set_rider_damping(b, v.rider_vertical_damping, v.rider_forward_damping);
+    bike_set_rider_mass_distribution(b, v.rider_mass_distribution);
 }
