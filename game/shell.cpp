@@ -7,8 +7,6 @@ int active_video_mode;
 std::vector<std::array<int, 2>> video_mode_sizes;
 audio_handle* shell_audio;
 data_file* record_audio_stream;
-dWorldID physics_world;
-dJointGroupID contact_group;
 std::vector<track_entry> tracks;
 std::vector<demo_entry> demos;
 unsigned hud_tach_texture, hud_shifter_texture, hud_pitboard_texture, title_texture;

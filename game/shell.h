@@ -1,6 +1,7 @@
 #pragma once
 // The program-wide objects that live from start-up to shut-down, and the
 // main loop's state.
+#include "bike/physics/physics_world.h"
 #include "game/frame_timing.h"
 
 #include <ode/ode.h>
@@ -24,8 +25,6 @@ extern int active_video_mode;
 extern std::vector<std::array<int, 2>> video_mode_sizes;  // per "Video Mode" option
 extern audio_handle* shell_audio;
 extern data_file* record_audio_stream;  // the --record-audio output
-extern dWorldID physics_world;
-extern dJointGroupID contact_group;
 
 struct track_entry {
     std::string dir;   // data-relative folder, such as "pinegully"

@@ -43,7 +43,6 @@
 constexpr int window_wait_attempts = 162;
 constexpr const char* default_track = "pinegully";
 
-static bool ode_open;
 
 // Option texts and pointers live for the whole run.
 static std::vector<std::string> video_mode_texts;
@@ -150,7 +149,11 @@ static int startup_gl()
     if (fugly)
         glShadeModel(GL_FLAT);
 
-    fonts_init();
+    const char* unreadable;
+    if (!fonts_init(&unreadable)) {
+        win_message_box("Problem starting Rutvale", "Can't read the font picture \"%s\"\n", unreadable);
+        return 0;
+    }
     hud_tach_texture = tex_load("!@tach.png");
     hud_shifter_texture = tex_load("!@shifter.png");
     hud_pitboard_texture = tex_load("!@pitboard.png");
@@ -162,11 +165,7 @@ static int startup_gl()
 static void startup_physics()
 {
     current_terrain = &terrain_instance;
-    dInitODE2(0);
-    ode_open = true;
-    physics_world = dWorldCreate();
-    dWorldSetGravity(physics_world, 0, -32, 0);
-    contact_group = dJointGroupCreate(0);
+    physics_open();
 }
 
 static void startup_first_race(bool have_demo)
@@ -185,6 +184,19 @@ static void startup_first_race(bool have_demo)
     }
 }
 
+// A termination signal before the frame loop runs ends start-up at the
+// next step: what exists is shut down (settings read are written back) and
+// the program ends with status 0.
+static int startup_stopped(int* exit_status, bool shut_down)
+{
+    if (!quit_requested)
+        return 0;
+    if (shut_down)
+        shell_shutdown();
+    *exit_status = 0;
+    return 1;
+}
+
 // Returns 1 when the main loop is to run; otherwise *exit_status says how
 // the program ends (shut-down has then been done where it was due).
 int shell_startup(int argc, char** argv, int* exit_status)
@@ -198,6 +210,8 @@ int shell_startup(int argc, char** argv, int* exit_status)
         *exit_status = 1;
         return 0;
     }
+    if (startup_stopped(exit_status, false))
+        return 0;
     for (auto& entry : server_name_history)
         entry[0] = '\0';
     console_clear();
@@ -209,6 +223,8 @@ int shell_startup(int argc, char** argv, int* exit_status)
     settings_compute_derived();
     if (!cmdline_parse(argc, argv, exit_status))
         return 0;
+    if (startup_stopped(exit_status, true))
+        return 0;
     if (!startup_tracks()) {
         fputs("No tracks found\n", stderr);
         *exit_status = 1;
@@ -217,12 +233,16 @@ int shell_startup(int argc, char** argv, int* exit_status)
     demos = demos_find(file_list_all());
     series_load_all();
     startup_choose_track();
+    if (startup_stopped(exit_status, true))
+        return 0;
 
     shell_window = startup_open_window();
     if (!shell_window) {
         *exit_status = 1;
         return 0;
     }
+    if (startup_stopped(exit_status, true))
+        return 0;
     startup_open_audio();
     if (!startup_wait_for_window() || !startup_gl()) {
         *exit_status = quit_requested ? 0 : 1;
@@ -261,9 +281,6 @@ void shell_shutdown()
         lines_save(lines_level == 0 ? "lines_novice" : lines_level == 1 ? "lines_amateur"
                                                                          : "lines_expert");
     lines_store_empty();
-    if (contact_group)
-        dJointGroupDestroy(contact_group);
-    contact_group = nullptr;
 
     log_printf("Deallocating bikes\n");
     for (bike*& b : bikes) {
@@ -276,12 +293,7 @@ void shell_shutdown()
     demo_play_close();
     demo_record_close();
     track_free();
-    if (physics_world)
-        dWorldDestroy(physics_world);
-    physics_world = nullptr;
-    if (ode_open)
-        dCloseODE();
-    ode_open = false;
+    physics_close();
     for (auto& a : objgrid_scratch)
         std::vector<int>().swap(a);
 

@@ -7,6 +7,7 @@
 
 #include "foundation/files/console.h"
 #include "foundation/files/data_name.h"
+#include "platform/host/host.h"
 
 #include <cctype>
 #include <climits>
@@ -88,7 +89,7 @@ int64_t archive_file_size(FILE* f)
 int archive_read_directory(const char* path, std::vector<archive_member>& members)
 {
     members.clear();
-    std::unique_ptr<FILE, file_closer> f(fopen(path, "rb"));
+    std::unique_ptr<FILE, file_closer> f(host_open_file(path, "rb"));
     if (!f)
         return 0;
     int64_t file_size = archive_file_size(f.get());

@@ -31,7 +31,7 @@ int backup_keep(const char* path)
         return 1;
     if (st.is_folder)
         return 0;
-    file_ptr old(fopen(path, "rb"));
+    file_ptr old(host_open_file(path, "rb"));
     if (!old)
         return 0;
     for (int n = 1; n <= backup_max_number; n++) {
@@ -39,7 +39,7 @@ int backup_keep(const char* path)
         if (host_stat(name.c_str(), &st))
             continue;
         // 'x': never write through a name that appeared meanwhile.
-        file_ptr copy(fopen(name.c_str(), "wbx"));
+        file_ptr copy(host_open_file(name.c_str(), "wbx"));
         if (!copy)
             continue;
         bool ok = backup_copy(old.get(), copy.get());
@@ -53,5 +53,5 @@ int backup_keep(const char* path)
 
 FILE* backup_open(const char* path, const char* mode)
 {
-    return backup_keep(path) ? fopen(path, mode) : nullptr;
+    return backup_keep(path) ? host_open_file(path, mode) : nullptr;
 }

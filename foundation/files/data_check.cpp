@@ -3,6 +3,7 @@
 // an archive or a ".gz" fallback.
 #include "foundation/files/data_check.h"
 
+#include "foundation/files/archive.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/rmd160.h"
 #include "platform/host/host.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 static const char* expected_digest = data_expected_digest;
 
@@ -26,7 +28,7 @@ int data_digest_of_file(const char* path, uint8_t* digest20)
     struct closer {
         void operator()(FILE* f) const { fclose(f); }
     };
-    std::unique_ptr<FILE, closer> f(fopen(path, "rb"));
+    std::unique_ptr<FILE, closer> f(host_open_file(path, "rb"));
     if (!f)
         return 0;
     rmd160_state s;
@@ -62,8 +64,13 @@ int data_locate()
     for (int i = 0; const char* folder = data_folder(i); i++) {
         std::string path = std::string(folder) + data_archive_name;
         std::array<uint8_t, rmd160_digest_size> digest;
-        if (data_digest_of_file(path.c_str(), digest.data()) &&
-            rmd160_equals_hex(expected_digest, digest.data()))
+        if (!data_digest_of_file(path.c_str(), digest.data()) ||
+            !rmd160_equals_hex(expected_digest, digest.data()))
+            continue;
+        // The digest covers the first mebibyte only: an archive cut short
+        // or damaged past it is no game data either.
+        std::vector<archive_member> members;
+        if (archive_read_directory(path.c_str(), members))
             return 1;
     }
     return 0;

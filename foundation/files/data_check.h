@@ -11,7 +11,8 @@ constexpr char data_archive_name[] = "zzzz.saf";
 // The digest that the shipped "zzzz.saf" has: 40 hexadecimal digits.
 extern const char data_expected_digest[];
 
-// 1 when a data folder holds the right "zzzz.saf". Called once, before
+// 1 when a data folder holds the right "zzzz.saf" and the archive reader
+// accepts its whole directory. Called once, before
 // anything else touches files or the log.
 int data_locate();
 

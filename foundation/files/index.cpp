@@ -10,6 +10,7 @@
 #include "foundation/files/index.h"
 
 #include "foundation/files/archive.h"
+#include "foundation/files/console.h"
 #include "foundation/files/data_name.h"
 #include "foundation/files/folders.h"
 #include "platform/host/host.h"
@@ -68,6 +69,10 @@ int index_scan_folder(const std::string& folder, size_t root_length, int source,
         std::string name = path.substr(root_length);
         if (!data_name_is_safe(name))
             continue;
+        if (!st.is_regular) {
+            console_printf("Warning: %s skipped: not a regular file\n", path.c_str());
+            continue;
+        }
         index.paths.push_back(std::move(path));
         int size = st.size > INT_MAX ? INT_MAX : int(st.size);
         index_add({index.paths.back().c_str(), std::move(name), 0, size, source});

@@ -26,13 +26,10 @@ static bool mode_read_only(const char* mode)
     return strchr(mode, 'r') && !strchr(mode, '+');
 }
 
-// Opens the real file, refusing folders (which the C library would open).
+// Opens the real file, refusing folders, FIFOs and devices.
 static FILE* open_real(const std::string& path, const char* mode)
 {
-    host_status st;
-    if (host_stat(path.c_str(), &st) && st.is_folder)
-        return nullptr;
-    return fopen(path.c_str(), mode);
+    return host_open_file(path.c_str(), mode);
 }
 
 static void stream_start(data_file* f, FILE* file, const std::string& name)
@@ -87,7 +84,7 @@ static int file_open_member(data_file* f, const char* name)
     const file_index_entry* e = file_index_find(name, &gzip);
     if (!e)
         return 0;
-    FILE* file = fopen(e->path, "rb");
+    FILE* file = host_open_file(e->path, "rb");
     if (!file)
         return 0;
     stream_start(f, file, std::string(e->path) + ":" + e->name);

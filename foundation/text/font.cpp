@@ -8,6 +8,7 @@
 #include "foundation/image/texture.h"
 
 #include <cstring>
+#include <string>
 
 font font_main;
 font font_digits;
@@ -95,25 +96,39 @@ void font_cut(font* f, mip_image picture, const char* characters)
     f->pixels = std::move(picture);
 }
 
-void font_build(font* f, const char* path, const char* characters)
+int font_build(font* f, const char* path, const char* characters)
 {
     font_reset(f);
     mip_image picture;
-    if (image_read_rgba(path, &picture))
-        font_cut(f, std::move(picture), characters);
+    if (!image_read_rgba(path, &picture))
+        return 0;
+    font_cut(f, std::move(picture), characters);
+    return 1;
 }
 
-void fonts_init()
+int fonts_init(const char** unreadable)
 {
     char printable[95];
     for (int c = '!'; c <= '~'; ++c)
         printable[c - '!'] = char(c);
     printable[94] = 0;
-    font_build(&font_main, "@font.png", printable);
-    font_build(&font_digits, "@numbers.png", "0123456789");
-    font_build(&font_digits_condensed, "@numbers-condensed.png", "0123456789");
+    struct build {
+        font* f;
+        const char* path;
+        const char* characters;
+    };
+    const build builds[] = {{&font_main, "font.png", printable},
+                            {&font_digits, "numbers.png", "0123456789"},
+                            {&font_digits_condensed, "numbers-condensed.png", "0123456789"}};
+    *unreadable = nullptr;
+    for (const build& b : builds) {
+        std::string name = std::string("@") + b.path;
+        if (!font_build(b.f, name.c_str(), b.characters) && !*unreadable)
+            *unreadable = b.path;
+    }
     if (!font_main.pixels.pixels.empty()) {
         font_main.texture = tex_create(font_main.pixels.pixels, font_main.width, font_main.height, 4);
         font_main.pixels = mip_image{};
     }
+    return *unreadable == nullptr;
 }

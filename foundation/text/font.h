@@ -28,11 +28,15 @@ extern font font_digits_condensed;  // the same, narrower
 
 // Fills the font from its picture; a missing or unreadable picture leaves
 // it empty (no texture, no pixels, every advance 2/3).
-void font_build(font* f, const char* path, const char* characters);
+// 1 when the picture was read.
+int font_build(font* f, const char* path, const char* characters);
 
 // Cuts an RGBA picture already in memory; clears its markers and rebuilds
 // its levels.
 void font_cut(font* f, mip_image picture, const char* characters);
 
 // Builds the three fonts and uploads the main one. Needs the GL context.
-void fonts_init();
+// 0 when a picture cannot be read: the fonts are built as far as they can
+// be and `unreadable` names the first picture missing, for the caller's
+// message.
+int fonts_init(const char** unreadable);

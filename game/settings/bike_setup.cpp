@@ -2,7 +2,6 @@
 // the suspension); the bike takes radians, feet per second and factors.
 #include "game/settings/bike_setup.h"
 
-#include "bike/pending/bike.h"
 #include "game/settings/settings.h"
 
 #include <numbers>
@@ -36,34 +35,41 @@ int wheelie_bits(const menu_choice& c)
 
 } // namespace
 
-bike_setup_values settings_bike_setup()
+bike_handling settings_bike_handling()
 {
     const settings_table& s = settings;
-    bike_setup_values v{};
-    v.leveling = value(s.leveling);
-    v.roll_damping = value(s.roll_damping);
-    v.roll_limit_angle = value(s.roll_limit_angle) * std::numbers::pi_v<float> / 180;
-    v.roll_limit_factor = value(s.roll_limit_factor);
-    v.steering_damping = value(s.steering_damping);
-    v.steering_strength = value(s.steering_strength);
-    v.max_steering_force = value(s.max_steering_force);
-    v.arcade = s.arcade.current;
-    v.front_brake_option = s.front_brake.current;
-    v.rear_brake_option = s.rear_brake.current;
-    v.stop_wheelies = wheelie_bits(s.stop_wheelies);
-    v.auto_shift = s.auto_shift.current;
-    v.dab_when_stopped = s.auto_dab.current;
-    v.direct_steering = value(s.direct_steering);
-    v.slow_damping_speed = value(s.slow_damping_speed);
-    v.slow_damping_factor = value(s.slow_damping_factor);
-    v.landing_damping_falloff = value(s.land_damping_falloff);
-    v.landing_damping_factor = value(s.land_damping_factor);
-    v.auto_clutch_rpm = value(s.auto_clutch_rpms);
-    v.front_brake_torque = value(s.brake_torque);
-    v.rear_brake_torque = value(s.rear_brake_torque);
-    v.max_dab_speed = value(s.max_dab_speed) * 22 / 15;
-    v.front_sprocket = value(s.front_sprocket_adjustment);
-    v.rear_sprocket = value(s.rear_sprocket_adjustment);
+    bike_handling h;
+    h.stop_wheelies = wheelie_bits(s.stop_wheelies);
+    h.front_brake_option = s.front_brake.current;
+    h.rear_brake_option = s.rear_brake.current;
+    h.auto_shift = s.auto_shift.current;
+    h.dab_when_stopped = s.auto_dab.current;
+    h.arcade_physics = s.arcade.current;
+    h.roll_damping = value(s.roll_damping);
+    h.leveling = value(s.leveling);
+    h.roll_limit_factor = value(s.roll_limit_factor);
+    h.roll_limit_angle = value(s.roll_limit_angle) * std::numbers::pi_v<float> / 180;
+    h.steering_damping = value(s.steering_damping);
+    h.steering_strength = value(s.steering_strength);
+    h.max_steering_force = value(s.max_steering_force);
+    h.direct_steering = value(s.direct_steering);
+    h.slow_damping_speed = value(s.slow_damping_speed);
+    h.slow_damping_factor = value(s.slow_damping_factor);
+    h.landing_damping_falloff = value(s.land_damping_falloff);
+    h.landing_damping_factor = value(s.land_damping_factor);
+    h.auto_clutch_rpm = value(s.auto_clutch_rpms);
+    h.front_brake_torque = value(s.brake_torque);
+    h.rear_brake_torque = value(s.rear_brake_torque);
+    h.max_dab_speed = value(s.max_dab_speed) * 22 / 15;
+    return h;
+}
+
+bike_setup settings_bike_setup()
+{
+    const settings_table& s = settings;
+    bike_setup v;
+    v.front_sprocket_change = value(s.front_sprocket_adjustment);
+    v.rear_sprocket_change = value(s.rear_sprocket_adjustment);
     v.fork_compression = damping(s.fork_compression_adjustment);
     v.fork_rebound = damping(s.fork_rebound_adjustment);
     v.fork_spring = fraction(s.fork_spring_rate_adjustment);
@@ -83,34 +89,6 @@ bike_setup_values settings_bike_setup()
 
 void bike_apply_setup(bike* b)
 {
-    bike_setup_values v = settings_bike_setup();
-    bike_set_leveling(b, v.leveling);
-    bike_set_roll_damping(b, v.roll_damping);
-    bike_set_roll_limit_angle(b, v.roll_limit_angle);
-    bike_set_roll_limit_factor(b, v.roll_limit_factor);
-    bike_set_steering_damping(b, v.steering_damping);
-    bike_set_steering_strength(b, v.steering_strength);
-    bike_set_max_steering_force(b, v.max_steering_force);
-    bike_set_arcade_physics(b, v.arcade);
-    bike_set_front_brake_option(b, v.front_brake_option);
-    bike_set_rear_brake_option(b, v.rear_brake_option);
-    bike_set_stop_wheelies(b, v.stop_wheelies);
-    bike_set_auto_shift(b, v.auto_shift);
-    bike_set_dab_when_stopped(b, v.dab_when_stopped);
-    bike_set_direct_steering(b, v.direct_steering);
-    bike_set_slow_damping_speed(b, v.slow_damping_speed);
-    bike_set_slow_damping_factor(b, v.slow_damping_factor);
-    bike_set_landing_damping_falloff(b, v.landing_damping_falloff);
-    bike_set_landing_damping_factor(b, v.landing_damping_factor);
-    bike_set_auto_clutch_rpm(b, v.auto_clutch_rpm);
-    bike_set_front_brake_torque(b, v.front_brake_torque);
-    bike_set_rear_brake_torque(b, v.rear_brake_torque);
-    bike_set_max_dab_speed(b, v.max_dab_speed);
-    bike_set_sprockets(b, v.front_sprocket, v.rear_sprocket);
-    bike_set_fork(b, v.fork_compression, v.fork_rebound, v.fork_spring, v.fork_preload,
-                  v.fork_oil_level);
-    bike_set_shock(b, v.shock_compression, v.shock_rebound, v.shock_spring, v.shock_preload);
-    bike_set_rider_spring(b, v.rider_vertical_spring, v.rider_forward_spring);
-    bike_set_rider_damping(b, v.rider_vertical_damping, v.rider_forward_damping);
-    bike_set_rider_mass_distribution(b, v.rider_mass_distribution);
+    bike_apply_handling(b, settings_bike_handling());
+    bike_apply_setup(b, settings_bike_setup());
 }

@@ -20,10 +20,53 @@ int host_stat(const char* path, host_status* out)
     if (stat(path, &st) != 0)
         return 0;
     out->is_folder = S_ISDIR(st.st_mode);
+    out->is_regular = S_ISREG(st.st_mode);
     out->size = int64_t(st.st_size);
     out->device = uint64_t(st.st_dev);
     out->inode = uint64_t(st.st_ino);
     return 1;
+}
+
+static int open_flags(const char* mode)
+{
+    bool plus = strchr(mode, '+') != nullptr;
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    if (mode[0] == 'r')
+        flags |= plus ? O_RDWR : O_RDONLY;
+    else if (mode[0] == 'w')
+        flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    else if (mode[0] == 'a')
+        flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    else
+        return -1;
+    if (strchr(mode, 'x'))
+        flags |= O_EXCL;
+    return flags;
+}
+
+FILE* host_open_file(const char* path, const char* mode)
+{
+    int flags = open_flags(mode);
+    if (flags < 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // A FIFO without a writer opens at once when non-blocking; O_TRUNC is
+    // harmless on one and refused on the rest by the check below.
+    int fd = open(path, flags, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, mode);
+    if (!file)
+        close(fd);
+    return file;
 }
 
 int host_list_folder(const char* path, std::vector<std::string>& names)

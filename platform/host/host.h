@@ -9,6 +9,7 @@
 
 struct host_status {
     int is_folder;
+    int is_regular;
     int64_t size;
     uint64_t device;
     uint64_t inode;
@@ -16,6 +17,12 @@ struct host_status {
 
 // Status of the path, following links. 1 when it exists.
 int host_stat(const char* path, host_status* out);
+
+// fopen for regular files only: a FIFO, socket or device is refused, and
+// the open itself never blocks on one (it is made non-blocking and checked
+// after the open, so a file swapped meanwhile cannot block either). Null,
+// with errno set, on failure. Modes as fopen's: r, w, a, with + and x.
+FILE* host_open_file(const char* path, const char* mode);
 
 // Names in the folder except "." and "..". 0 when it cannot be listed.
 int host_list_folder(const char* path, std::vector<std::string>& names);

@@ -7,16 +7,42 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 extern char** environ;
 
+namespace {
+
+// What the tests made, undone when the test program ends, also after a
+// failed assertion left a child running or a folder behind.
+struct leftovers {
+    std::vector<std::string> folders;
+    std::vector<pid_t> children;
+    ~leftovers()
+    {
+        for (pid_t pid : children)
+            if (kill(pid, SIGKILL) == 0)
+                waitpid(pid, nullptr, 0);
+        std::error_code ec;
+        for (const std::string& f : folders)
+            std::filesystem::remove_all(f, ec);
+    }
+};
+
+leftovers made;
+
+}  // namespace
+
 std::string make_temp_dir()
 {
-    char tmpl[] = "/tmp/rvprogXXXXXX";
-    return mkdtemp(tmpl);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "rvprogXXXXXX").string();
+    if (!mkdtemp(tmpl.data()))
+        return {};
+    made.folders.push_back(tmpl);
+    return tmpl;
 }
 
 env_changes private_env(const std::string& home)
@@ -110,6 +136,8 @@ pid_t start_program(std::vector<std::string> args, const env_changes& env,
     int out = open((home + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open((home + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = out >= 0 && err >= 0 ? spawn(std::move(args), env, out, err) : -1;
+    if (pid > 0)
+        made.children.push_back(pid);
     if (out >= 0)
         close(out);
     if (err >= 0)
@@ -124,12 +152,15 @@ int wait_program(pid_t pid, int seconds)
     int st;
     while (clock::now() < end) {
         pid_t r = waitpid(pid, &st, WNOHANG);
-        if (r == pid)
+        if (r == pid) {
+            std::erase(made.children, pid);
             return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     kill(pid, SIGKILL);
     waitpid(pid, &st, 0);
+    std::erase(made.children, pid);
     return -1;
 }
 

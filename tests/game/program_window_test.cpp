@@ -56,9 +56,17 @@ Window find_window(Display* d, Window w, pid_t pid)
     return found;
 }
 
+// Other tests' windows come and go while the tree is walked: a window gone
+// meanwhile is no error here (Xlib's default handler would end the test).
+int ignore_x_error(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // Asks the window to close the way a window manager's close box does.
 bool close_window(pid_t pid)
 {
+    XSetErrorHandler(ignore_x_error);
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         return false;

@@ -20,7 +20,7 @@ std::string to_hex(const uint8_t* d)
 
 class DataCheck : public file_world {
 protected:
-    std::string archive;   // 1.5 MiB
+    std::string archive;   // a 1.5 MiB archive of one member
     std::string expected;  // digest of its first MiB
 
     void SetUp() override
@@ -29,9 +29,10 @@ protected:
         unsetenv("BRAM_LOGFILE");
         log_test_reset();
         std::mt19937 gen(11);
-        archive.resize(data_check_bytes + data_check_bytes / 2);
-        for (char& c : archive)
+        std::string body(data_check_bytes + data_check_bytes / 2, '\0');
+        for (char& c : body)
             c = char(gen());
+        archive = saf_bytes({{"body.bin", body}});
         rmd160_state s;
         rmd160_init(&s);
         rmd160_update(&s, reinterpret_cast<const uint8_t*>(archive.data()), data_check_bytes);
@@ -65,7 +66,8 @@ TEST_F(DataCheck, ArchiveAtTheTopOfAFolder)
     } cases[] = {
         {"the archive", "zzzz.saf", archive, 1},
         {"differs only after the first MiB", "zzzz.saf", changed_at(data_check_bytes), 1},
-        {"cut to its first MiB", "zzzz.saf", archive.substr(0, data_check_bytes), 1},
+        // the digest matches, but the member runs past the end
+        {"cut to its first MiB", "zzzz.saf", archive.substr(0, data_check_bytes), 0},
         {"one byte changed in the first MiB", "zzzz.saf", changed_at(data_check_bytes - 1), 0},
         {"first byte changed", "zzzz.saf", changed_at(0), 0},
         {"shorter", "zzzz.saf", archive.substr(0, 1000), 0},

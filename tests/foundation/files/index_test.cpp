@@ -1,6 +1,11 @@
 #include "foundation/files/index.h"
 #include "foundation/files/stream.h"
 #include "file_fixture.h"
+#include "support/test_support.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -105,6 +110,30 @@ TEST_F(FileIndex, BuiltOnceFilesWrittenLaterAreFoundThroughTheFolders)
     EXPECT_EQ(read_name("Later"), "2");     // exact name: found in the folder
     EXPECT_EQ(read_name("later"), "<none>"); // the index does not know it
     EXPECT_EQ(all_names(), std::vector<std::string>{"early"});
+}
+
+TEST_F(FileIndex, SpecialFilesAreSkippedWithOneWarningEachAndNeverBlock)
+{
+    fs::create_directories(install / "tracks/t");
+    ASSERT_EQ(mkfifo((install / "tracks/t/desc").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((install / "x.saf").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", install / "big.saf");
+    write_whole(install / "tracks/t/plain", "p");
+    console_clear();
+    EXPECT_EQ(all_names(), std::vector<std::string>{"tracks/t/plain"});
+    std::vector<std::string> lines = console_lines_since_clear();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const char* name : {"tracks/t/desc", "x.saf", "big.saf"})
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) {
+                                    return l.find(name) != std::string::npos &&
+                                           l.find("not a regular file") != std::string::npos;
+                                }),
+                  1)
+            << name;
+    // Found through the folders by exact name, still never opened.
+    EXPECT_EQ(read_name("tracks/t/desc"), "<none>");
+    EXPECT_EQ(read_name("big.saf"), "<none>");
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ TEST(FontsInit, BuildsTheThreeFontsFromTheDataFolders)
     data.add("numbers.png");
     ASSERT_EQ(image_png_write_rgb("@font.png", rgb, 4, 2), 1);
     ASSERT_EQ(image_png_write_rgb("@numbers.png", rgb, 4, 2), 1);
-    fonts_init();
+    const char* unreadable = nullptr;
+    EXPECT_EQ(fonts_init(&unreadable), 0);
+    EXPECT_STREQ(unreadable, "numbers-condensed.png");
     EXPECT_NE(font_main.texture, 0u);
     EXPECT_TRUE(font_main.pixels.pixels.empty());
     EXPECT_EQ(gl_test_tex_size(font_main.texture, 0), (std::array<int, 2>{4, 2}));

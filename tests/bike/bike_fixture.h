@@ -1,0 +1,75 @@
+#pragma once
+// For bike tests: a physics world of the test's own, scratch data folders
+// (the user folder empty but for what the test writes, no installation
+// data), a GL context for the number plates and a flat fixture terrain.
+#include "bike/physics/bike.h"
+#include "bike/physics/physics_world.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/index.h"
+#include "foundation/gl/gl_test_context.h"
+#include "track/terrain/terrain.h"
+
+#include <filesystem>
+#include <memory>
+
+struct bike_deleter {
+    void operator()(bike* b) const { bike_destroy(b); }
+};
+using bike_ptr = std::unique_ptr<bike, bike_deleter>;
+
+inline bike_ptr bike_make(const char* model = "crf250(2009)", const char* number = "7")
+{
+    return bike_ptr(bike_create(model, 0, number, nullptr, nullptr, nullptr, nullptr));
+}
+
+// A square terrain of side `side` ft at height `height`, 2 x 2 cells.
+inline void bike_fixture_terrain(terrain& t, float side, float height)
+{
+    t = terrain{};
+    t.max_level = 1;
+    t.grid_size = terrain_grid_size(1);
+    t.spacing = side / float(t.grid_size - 1);
+    t.field_size = side;
+    t.tile_size = 2 * t.spacing;
+    t.heights.assign(size_t(t.grid_size) * size_t(t.grid_size), height);
+    t.min_height = t.max_height = height;
+}
+
+struct BikeTest : testing::Test {
+    test_folder home;
+    test_folder install;
+    gl_test_log log;
+    terrain ground;
+    terrain* saved_terrain = current_terrain;
+
+    void SetUp() override
+    {
+        REQUIRE_GL();
+        setenv("XDG_DATA_HOME", home.path.c_str(), 1);
+        setenv("RV_HOME", install.path.c_str(), 1);
+        data_folders_test_reset();
+        file_index_test_reset();
+        console_clear();
+        ASSERT_EQ(physics_open(), 1);
+        bike_fixture_terrain(ground, 1024, -20);
+        current_terrain = &ground;
+    }
+    void TearDown() override
+    {
+        current_terrain = saved_terrain;
+        physics_close();
+        std::filesystem::remove_all(home.path + "/Rutvale");
+        unsetenv("RV_HOME");
+        unsetenv("XDG_DATA_HOME");
+        data_folders_test_reset();
+        file_index_test_reset();
+    }
+    // Writes a file into the user folder; returns its "@" name.
+    std::string user_file(const std::string& name, const std::string& bytes)
+    {
+        std::filesystem::path p = home.path + "/Rutvale/" + name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+        return "@" + name;
+    }
+};
