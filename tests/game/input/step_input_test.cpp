@@ -327,3 +327,112 @@ TEST_F(StepInput, TheFramesLastStepTakesEveryEventLeft)
 }
 
 } // namespace
+
+#include "bike/physics/bike.h"
+#include "bike/physics/physics_world.h"
+#include "track/terrain/terrain.h"
+
+namespace {
+
+// The player's own bike in slot 0, on a flat fixture terrain.
+struct StepInputRiding : StepInput {
+    terrain ground;
+    terrain* saved_terrain = current_terrain;
+    bike* b = nullptr;
+
+    void SetUp() override
+    {
+        StepInput::SetUp();
+        ASSERT_EQ(physics_open(), 1);
+        ground = terrain{};
+        ground.max_level = 1;
+        ground.grid_size = terrain_grid_size(1);
+        ground.spacing = 1024.0f / float(ground.grid_size - 1);
+        ground.field_size = 1024;
+        ground.tile_size = 2 * ground.spacing;
+        ground.heights.assign(size_t(ground.grid_size) * size_t(ground.grid_size), 0.0f);
+        current_terrain = &ground;
+        b = bike_create("crf250(2009)", 0, "1", nullptr, nullptr, nullptr, nullptr);
+        bikes[0] = b;
+    }
+    void TearDown() override
+    {
+        bikes[0] = nullptr;
+        if (b)
+            bike_destroy(b);
+        physics_close();
+        current_terrain = saved_terrain;
+        StepInput::TearDown();
+    }
+};
+
+TEST_F(StepInputRiding, TheKeysReachThePlayersBike)
+{
+    int x = settings.throttle_key.key_code, left = settings.left_key.key_code;
+    press(x, 0);
+    press(left, 0);
+    for (int k = 0; k < 3; k++) {
+        step(k);
+        EXPECT_EQ(bike_get_throttle(b), 1) << k;
+        EXPECT_EQ(b->steer, -1) << k;
+    }
+    release(x, 3);
+    step(3);
+    EXPECT_EQ(bike_get_throttle(b), 0);
+
+    // A watched robot's bike is never driven.
+    viewed_slot = 1;
+    bikes[1] = b;
+    slot_kind[1] = 2;
+    press(x, 4);
+    step(4);
+    EXPECT_EQ(bike_get_throttle(b), 0);
+    bikes[1] = nullptr;
+}
+
+TEST_F(StepInputRiding, AHeldShiftChangesOneGear)
+{
+    int up = settings.upshift_key.key_code;
+    int gear = bike_get_gear(b);
+    press(up, 0);
+    for (int k = 0; k < 5; k++)
+        step(k);
+    EXPECT_EQ(bike_get_gear(b), gear + 1);
+    release(up, 5);
+    step(5);
+    press(up, 6);
+    step(6);
+    EXPECT_EQ(bike_get_gear(b), gear + 2);
+}
+
+TEST_F(StepInputRiding, TheClutchKeyLetsGoAtOnceAndTakesUpOverThirtyTwoSteps)
+{
+    int z = settings.clutch_key.key_code;
+    press(z, 0);
+    step(0);
+    EXPECT_EQ(bike_get_clutch(b), 0);
+    release(z, 1);
+    int k = 1;
+    while (bike_get_clutch(b) < 1 && k < 100)
+        step(k++);
+    EXPECT_EQ(k - 1, 32);
+}
+
+TEST_F(StepInputRiding, StickySitDab)
+{
+    settings.sticky_dab.current = 1;
+    int dab = settings.dab_key.key_code;
+    std::vector<float> got;
+    press(dab, 0);
+    step(0);
+    got.push_back(b->dab);
+    release(dab, 1);
+    step(1);
+    got.push_back(b->dab);
+    press(dab, 2);
+    step(2);
+    got.push_back(b->dab);
+    EXPECT_EQ(got, (std::vector<float>{1, 1, 0}));
+}
+
+} // namespace
