@@ -75,3 +75,30 @@ TEST(ChaseOrbit, SteerTurnsItAndTheDistanceKeepsAQuarterFoot)
 }
 
 } // namespace
+
+namespace {
+
+// A body beside the camera: holding sit/dab turns the camera to face it.
+TEST(FreeCamera, SitDabTurnsTowardTheViewedBike)
+{
+    dInitODE2(0);
+    dWorldID world = dWorldCreate();
+    dBodyID body = dBodyCreate(world);
+    dBodySetPosition(body, 10, 10, 0);
+    free_camera = {};
+    control_values c{};
+    c[control_sit_dab] = 1;
+    for (int k = 0; k < 2000; k++)
+        free_camera_step(c, body, 0, nullptr);
+    EXPECT_NEAR(free_camera.yaw, pi / 2, 0.01);
+    EXPECT_NEAR(free_camera.pitch, pi / 4, 0.01);
+    // Not held: the body is ignored and the camera keeps still.
+    free_camera = {};
+    free_camera_step({}, body, 0, nullptr);
+    EXPECT_EQ(free_camera.yaw_rate, 0);
+    dWorldDestroy(world);
+    dCloseODE();
+    free_camera = {};
+}
+
+} // namespace
