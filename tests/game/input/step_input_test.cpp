@@ -307,6 +307,18 @@ TEST_F(StepInput, RiderSwitchingFollowsTheRaceOrder)
     EXPECT_EQ(viewed_slot, 2);
 }
 
+TEST_F(StepInput, TheLeftButtonFlagFollowsItsEvents)
+{
+    EXPECT_EQ(fixed_keys.cursor_left, key_mouse_left);
+    EXPECT_EQ(fixed_keys.esc, code_of("esc"));
+    press(key_mouse_left, 0);
+    step(0);
+    EXPECT_EQ(pointer_left_held, 1);
+    release(key_mouse_left, 1);
+    step(1);
+    EXPECT_EQ(pointer_left_held, 0);
+}
+
 TEST_F(StepInput, TheCloseEventRequestsTheEnd)
 {
     press(key_close, 0);
