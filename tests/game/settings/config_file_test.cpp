@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -367,6 +369,45 @@ TEST_F(ConfigFile, AFailedSaveKeepsTheOldFileWhole)
     // The next save goes through.
     EXPECT_EQ(line_of(written(), "xres"), "xres=800");
     EXPECT_EQ(folder_entries(), std::vector<std::string>{"config"});
+}
+
+// The file size limit makes every write past k bytes fail, as a full disk
+// would.
+struct file_size_limit {
+    rlimit saved{};
+    explicit file_size_limit(rlim_t bytes)
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~file_size_limit() { setrlimit(RLIMIT_FSIZE, &saved); }
+};
+
+TEST_F(ConfigFile, AWriteThatFailsPartWayKeepsTheOldFile)
+{
+    test_log log;
+    std::string old = "xres=800\nlaps=3\n";
+    put(config_path(), old);
+    reset();
+    std::string full = written();
+    put(config_path(), old);
+    for (size_t k : {size_t(0), size_t(1), size_t(100), size_t(1024), full.size() / 2,
+                     full.size() - 1}) {
+        {
+            file_size_limit limit(k);
+            config_write();
+        }
+        EXPECT_EQ(read_text(config_path()), old) << k;
+        EXPECT_EQ(folder_entries(), std::vector<std::string>{"config"}) << k;
+    }
+    {
+        file_size_limit limit(full.size());
+        config_write();
+    }
+    EXPECT_EQ(read_text(config_path()), full);
 }
 
 TEST_F(ConfigFile, ReadingFallsBackOnTheInstallationFolder)
