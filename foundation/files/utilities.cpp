@@ -73,7 +73,16 @@ void* mem_alloc_or_die(int size)
     return p;
 }
 
-static growable_array<char*> string_pool;
+// The interned copies live until the program ends, and are freed then.
+static struct interned_strings {
+    growable_array<char*> pool;
+    ~interned_strings()
+    {
+        for (char* s : pool)
+            free(s);
+    }
+} interned;
+static growable_array<char*>& string_pool = interned.pool;
 
 const char* str_intern(const char* text)
 {

@@ -14,6 +14,27 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool rv_under_asan = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool rv_under_asan = true;
+#else
+constexpr bool rv_under_asan = false;
+#endif
+#else
+constexpr bool rv_under_asan = false;
+#endif
+
+// AddressSanitizer reserves terabytes of address space for its shadow
+// memory, so a test that caps the address space cannot run under it.
+#define RV_SKIP_ADDRESS_CAP_UNDER_ASAN()                                                  \
+    do {                                                                                  \
+        if (rv_under_asan)                                                                \
+            GTEST_SKIP() << "caps the address space, which AddressSanitizer's shadow "    \
+                            "memory needs";                                               \
+    } while (0)
+
 inline std::string read_text(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

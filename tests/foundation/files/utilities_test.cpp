@@ -1,6 +1,7 @@
 #include "foundation/files/growable_array.h"
 #include "foundation/files/rng.h"
 #include "foundation/files/utilities.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -163,6 +164,7 @@ TEST(FatalPathDeathTest, HooksCloseAudioThenWindowThenShowTheBox)
 
 TEST(FatalPathDeathTest, AllocationThatFailsTakesTheFatalPath)
 {
+    RV_SKIP_ADDRESS_CAP_UNDER_ASAN();
     EXPECT_EXIT(
         {
             rlimit limit{};

@@ -1,5 +1,6 @@
 // Decoding the picture formats from small in-memory fixtures.
 #include "foundation/image/image.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -159,6 +160,7 @@ size_t mapped_bytes()
 // than the chain itself, not a second copy of the body beside it.
 TEST(ImageDecodeDeathTest, PredictiveBodyCostsNoMoreThanItsChain)
 {
+    RV_SKIP_ADDRESS_CAP_UNDER_ASAN();
     constexpr int side = 4096;
     constexpr size_t margin = 32 << 20;
     std::vector<uint8_t> file = bytes("Q7 4096 4096\n");

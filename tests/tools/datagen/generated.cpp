@@ -25,6 +25,12 @@ struct cleanup {
 
 const std::string& generated_dir()
 {
+    static const std::string run = RV_RUN_DIR;
+    return run;
+}
+
+const std::string& fresh_generated_dir()
+{
     if (made.dir.empty()) {
         made.dir = (fs::temp_directory_path() / ("rv_datagen_" + std::to_string(getpid()))).string();
         fs::create_directories(made.dir);

@@ -30,7 +30,7 @@ std::map<std::string, std::vector<uint8_t>> archive_members()
 // again: every file must come out the same.
 TEST(datagen, two_runs_give_identical_files)
 {
-    const std::string& mine = generated_dir();
+    const std::string& mine = fresh_generated_dir();
     size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(mine)) {
         if (!entry.is_regular_file())
