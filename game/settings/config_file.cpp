@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* config_name = "@config";
 constexpr int line_size = 1024;
-constexpr const char* history_format = "server_name_hist%02d";
 
 struct int_range {
     const int* value;
@@ -111,20 +110,11 @@ void apply_text(menu_text_field* t, const char* value)
     t->cursor = std::min(t->cursor, int(strlen(t->text.data())));
 }
 
-// 1 when the key names a history entry.
-int apply_history(const char* key, const char* value)
+// Entries hold up to 127 characters; a longer name is no entry at all.
+void apply_history(server_history_entry* entry, const char* value)
 {
-    for (int i = 0; i < server_history_count; i++) {
-        char name[32];
-        snprintf(name, sizeof name, history_format, i);
-        if (strcmp(key, name) != 0)
-            continue;
-        auto& entry = server_name_history[size_t(i)];
-        if (strlen(value) < entry.size())
-            copy_text(entry.data(), entry.size(), int(entry.size()) - 1, value);
-        return 1;
-    }
-    return 0;
+    if (strlen(value) < entry->size())
+        copy_text(entry->data(), entry->size(), int(entry->size()) - 1, value);
 }
 
 void apply_value(const settings_key& k, const char* value)
@@ -142,6 +132,8 @@ void apply_value(const settings_key& k, const char* value)
         apply_text(*t, value);
     else if (auto* b = std::get_if<menu_binding*>(&k.ref))
         config_parse_binding(*b, value);
+    else if (auto* h = std::get_if<server_history_entry*>(&k.ref))
+        apply_history(*h, value);
 
     if (key == "stability")
         settings_apply_stability(int(settings.stability.value));
@@ -161,8 +153,6 @@ void apply_line(char* line)
         value[--n] = '\0';
     if (const settings_key* k = settings_lookup(line))
         apply_value(*k, value);
-    else
-        apply_history(line, value);
 }
 
 int write_binding(data_file* f, const char* key, const menu_binding& b)
@@ -173,17 +163,6 @@ int write_binding(data_file* f, const char* key, const menu_binding& b)
         return file_printf(f, "%s=(%f,%f)%s\n", key, double(b.axis_min), double(b.axis_max),
                            b.axis_name);
     return 0;
-}
-
-int write_history(data_file* f)
-{
-    int ok = 1;
-    for (int i = 0; i < server_history_count; i++) {
-        char name[32];
-        snprintf(name, sizeof name, history_format, i);
-        ok &= file_printf(f, "%s=%s\n", name, server_name_history[size_t(i)].data()) >= 0;
-    }
-    return ok;
 }
 
 // 1 when every line was handed to the stream.
@@ -200,9 +179,9 @@ int write_key(data_file* f, const settings_key& k)
         r = file_printf(f, "%s=%s\n", k.key, (*t)->text.data());
     else if (auto* b = std::get_if<menu_binding*>(&k.ref))
         r = write_binding(f, k.key, **b);
-    if (r < 0)
-        return 0;
-    return std::string_view(k.key) == "server_name" ? write_history(f) : 1;
+    else if (auto* h = std::get_if<server_history_entry*>(&k.ref))
+        r = file_printf(f, "%s=%s\n", k.key, (*h)->data());
+    return r >= 0;
 }
 
 } // namespace

@@ -216,6 +216,28 @@ constexpr bike_alias bike_name_aliases[] = {
     {"yz250f", "yz250f(2008)"},
 };
 
+// "server_name_hist00" .. "server_name_hist15".
+struct history_key_texts {
+    std::array<std::array<char, 20>, server_history_count> key{};
+};
+
+constexpr history_key_texts make_history_keys()
+{
+    history_key_texts t;
+    constexpr char prefix[] = "server_name_hist";
+    for (int i = 0; i < server_history_count; i++) {
+        auto& k = t.key[size_t(i)];
+        size_t at = 0;
+        for (; prefix[at]; at++)
+            k[at] = prefix[at];
+        k[at++] = char('0' + i / 10);
+        k[at] = char('0' + i % 10);
+    }
+    return t;
+}
+
+constexpr history_key_texts history_keys = make_history_keys();
+
 // In the order of the settings file's lines.
 std::vector<settings_key> build_keys()
 {
@@ -287,6 +309,8 @@ std::vector<settings_key> build_keys()
     add("rider_mass_distribution", &s.rider_mass_distribution);
     add("video_mode", &s.video_mode);
     add("server_name", &s.server_name);
+    for (int i = 0; i < server_history_count; i++)
+        add(history_keys.key[size_t(i)].data(), &server_name_history[size_t(i)]);
     add("ground_detail", &s.ground_detail);
     add("ground_texture_detail", &s.ground_texture_detail);
     add("ground_texture_dim", &s.ground_texture_dim);
@@ -337,7 +361,7 @@ int draw_fps, draw_time;
 int draw_ping = 1;
 int spy;
 int billboard_optimize_lookahead = 8;
-std::array<std::array<char, server_history_size>, server_history_count> server_name_history;
+std::array<server_history_entry, server_history_count> server_name_history;
 int fugly, practice;
 
 const std::array<const char*, bike_model_count> bike_skin_prefixes = {

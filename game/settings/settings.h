@@ -124,9 +124,10 @@ extern int spy;          // viewing other riders while racing
 extern int billboard_optimize_lookahead;
 constexpr int server_history_count = 16;
 constexpr int server_history_size = 128;
+// One server name: at most 127 characters, NUL-terminated.
+using server_history_entry = std::array<char, server_history_size>;
 // The servers connected to, newest first; empty entries hold "".
-extern std::array<std::array<char, server_history_size>, server_history_count>
-    server_name_history;
+extern std::array<server_history_entry, server_history_count> server_name_history;
 extern int fugly;    // flat shading and the cheaper renderer path
 extern int practice; // robots use the "tester" personality
 
@@ -138,10 +139,12 @@ extern const std::array<const char*, bike_model_count> bike_skin_prefixes;
 // name itself.
 const char* settings_bike_alias(const char* name);
 
-// A saved setting by its settings-file key: one of the record kinds or a
-// plain int. The gates are "slot00" .. "slot39".
+// A saved setting by its settings-file key: one of the record kinds, a
+// plain int or a server history entry. The gates are "slot00" .. "slot39",
+// the history entries "server_name_hist00" .. "server_name_hist15". The
+// keys come in the order of the settings file's lines.
 using settings_ref = std::variant<menu_slider*, menu_choice*, menu_text_field*,
-                                  menu_binding*, int*>;
+                                  menu_binding*, int*, server_history_entry*>;
 struct settings_key {
     const char* key;
     settings_ref ref;
