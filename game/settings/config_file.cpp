@@ -67,6 +67,18 @@ int read_float(const char* text, float* out, const char** end)
     return 1;
 }
 
+// Axis ends must differ as the file writes them (six decimals), or the
+// next read would find them equal. The step input divides by the difference.
+bool axis_ends_usable(float lo, float hi)
+{
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        return false;
+    char a[64], b[64];
+    snprintf(a, sizeof a, "%f", double(lo));
+    snprintf(b, sizeof b, "%f", double(hi));
+    return strcmp(a, b) != 0;
+}
+
 void apply_int(int* target, const char* value)
 {
     int v;
@@ -201,8 +213,7 @@ int config_parse_binding(menu_binding* binding, const char* value)
     float lo, hi;
     if (value[0] == '(' && close && read_float(value + 1, &lo, &at) && *at == ',' &&
         read_float(at + 1, &hi, &at)) {
-        // The step input divides by the difference of the ends.
-        if (!std::isfinite(lo) || !std::isfinite(hi) || lo == hi)
+        if (!axis_ends_usable(lo, hi))
             return 0;
         b.axis_min = lo;
         b.axis_max = hi;

@@ -12,5 +12,5 @@ void config_write();
 
 // "(k)name", a bare key name, or "(min,max)axis name" into the binding.
 // 1 when the value was taken; 0 when the axis ends are not finite or are
-// equal, and the binding is unchanged.
+// equal to six decimals, and the binding is unchanged.
 int config_parse_binding(menu_binding* binding, const char* value);

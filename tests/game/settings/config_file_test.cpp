@@ -297,7 +297,8 @@ TEST_F(ConfigFile, ABindingKeepsItsAxisWhenNoDeviceHasIt)
     EXPECT_FLOAT_EQ(b.axis_min, 0.1f);
     EXPECT_FLOAT_EQ(b.axis_max, 0.9f);
 
-    for (const char* refused : {"(1,1)Joy X", "(nan,1)Joy X", "(0,inf)Joy X"}) {
+    for (const char* refused :
+         {"(1,1)Joy X", "(nan,1)Joy X", "(0,inf)Joy X", "(0.0000001,0.0000002)Joy X"}) {
         EXPECT_EQ(config_parse_binding(&b, refused), 0) << refused;
         EXPECT_STREQ(b.axis_name, "Joy X") << refused;
         EXPECT_FLOAT_EQ(b.axis_max, 0.9f) << refused;
