@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <filesystem>
 #include <string>
@@ -73,6 +75,18 @@ struct audio_env_rig : testing::Test {
         for (const std::string& l : log_lines())
             if (l == line)
                 return true;
+        return false;
+    }
+    // Waits (up to half a minute, for loaded machines) until a line that
+    // starts with the text is logged by another thread.
+    bool wait_logged(const std::string& start) const
+    {
+        for (int i = 0; i < 3000; ++i) {
+            for (const std::string& l : log_lines())
+                if (l.rfind(start, 0) == 0)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return false;
     }
     // Whether the lines come in this order in the log (others between).

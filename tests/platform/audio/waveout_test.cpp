@@ -7,6 +7,7 @@
 #include "platform/audio/mixer.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -29,7 +30,7 @@ TEST_F(waveout_rig, open_and_close_log_in_order)
     EXPECT_EQ(audio_current_driver(), &wout_driver);
     EXPECT_EQ(audio_update(audio), 1);
     EXPECT_EQ(audio_read(audio), nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(wait_logged("Audio thread begin"));
     audio_close(audio);
     EXPECT_TRUE(logged_in_order({
         "Opening waveOut audio...",
@@ -112,8 +113,11 @@ TEST_F(waveout_rig, sound_calls_reach_the_mixer)
     EXPECT_EQ(wout_driver.set_rate(s, 0), 0);
     EXPECT_EQ(wout_driver.write(s, 10, samples.data(), 7990), 1);
     EXPECT_EQ(wout_driver.play(s), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const int pos = wout_driver.get_position(s);
+    int pos = 0;
+    for (int i = 0; i < 3000 && pos == 0; ++i) {  // the thread may start late on a loaded machine
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pos = wout_driver.get_position(s);
+    }
     EXPECT_GT(pos, 0);
     EXPECT_LT(pos, 8000);
     EXPECT_EQ(wout_driver.stop(s), 1);
@@ -158,7 +162,12 @@ TEST_F(waveout_rig, disk_driver_gets_exactly_the_mixer_bytes)
     wout_driver.set_pan(s, -0x3000);
     wout_driver.set_loop(s, 1);
     wout_driver.play(s);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Until the device has taken a good stretch of sound: time alone says
+    // little on a loaded machine.
+    for (int i = 0; i < 3000 && (!std::filesystem::exists(file) ||
+                                 std::filesystem::file_size(file) < size_t(40 * 688));
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     wout_driver.sound_free(s);
     wout_driver.close(audio);
 
@@ -183,7 +192,8 @@ TEST_F(waveout_rig, close_waits_for_a_stuck_device_and_the_thread)
     set_env("SDL_DISKAUDIODELAY", "1600");   // takes nothing for over a second
     audio_handle* audio = wout_driver.open(nullptr);
     ASSERT_NE(audio, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The thread notices the stuck device after about a second of waits.
+    EXPECT_TRUE(wait_logged("Audio thread: Timeout on fragment "));
     wout_driver.close(audio);
     bool timeout = false;
     for (const std::string& l : log_lines())
