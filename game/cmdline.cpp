@@ -17,8 +17,14 @@
 #include "game/cmdline.h"
 
 #include "foundation/files/folders.h"
-#include "foundation/shared/game_values.h"
-#include "game/cmdline_values.h"
+#include "bike/roost/roost.h"
+#include "foundation/image/texture.h"
+#include "foundation/model/model.h"
+#include "bike/robots/robots.h"
+#include "foundation/core/debug.h"
+#include "track/terrain/detail.h"
+#include "game/options.h"
+#include "track/load/track_choice.h"
 #include "game/settings/settings.h"
 
 #include <algorithm>
@@ -117,7 +123,7 @@ outcome lock_fps_option(const char* value, std::FILE*)
         return outcome::bad_arg;
     if (v != 0 && !(v >= min_lock_fps && v <= max_lock_fps))
         return outcome::bad_arg;
-    lock_fps = v;
+    options.lock_fps = v;
     return outcome::go_on;
 }
 
@@ -126,7 +132,7 @@ outcome fake_lag_option(const char* value, std::FILE*)
     float ms;
     if (!read_float(value, &ms))
         return outcome::bad_arg;
-    net_fake_lag = std::clamp(ms / 1000.0f, 0.0f, 1.0f);
+    options.net_fake_lag = std::clamp(ms / 1000.0f, 0.0f, 1.0f);
     return outcome::go_on;
 }
 
@@ -137,7 +143,7 @@ outcome chase_center_option(const char* value, std::FILE*)
         return outcome::bad_arg;
     if (!std::all_of(p.begin(), p.end(), [](float f) { return std::isfinite(f); }))
         return outcome::bad_arg;
-    chase_center = p;
+    options.chase_center = p;
     return outcome::go_on;
 }
 
@@ -146,14 +152,14 @@ outcome connect_option(const char* value, std::FILE*)
     constexpr char scheme[] = "rutvale:";
     if (strncmp(value, scheme, sizeof scheme - 1) == 0)
         value += sizeof scheme - 1;
-    connect_server = value;
+    options.connect_server = value;
     return outcome::go_on;
 }
 
-const cmdline_option options[] = {
-    {"--fugly", takes::nothing, [](const char*, std::FILE*) { fugly = 1; return outcome::go_on; }},
+const cmdline_option option_table[] = {
+    {"--fugly", takes::nothing, [](const char*, std::FILE*) { options.fugly = 1; return outcome::go_on; }},
     {"--nosound", takes::nothing,
-     [](const char*, std::FILE*) { no_sound = 1; return outcome::go_on; }},
+     [](const char*, std::FILE*) { options.no_sound = 1; return outcome::go_on; }},
     {"--novertexarrays", takes::nothing,
      [](const char*, std::FILE*) { no_vertex_arrays = 1; return outcome::go_on; }},
     {"--nolearn", takes::nothing, [](const char*, std::FILE*) { learn = 0; return outcome::go_on; }},
@@ -163,7 +169,7 @@ const cmdline_option options[] = {
      [](const char*, std::FILE*) { debug_level = 2; return outcome::go_on; }},
     {"--practice", takes::nothing,
      [](const char*, std::FILE*) { practice = 1; return outcome::go_on; }},
-    {"--warp", takes::nothing, [](const char*, std::FILE*) { warp = 1; return outcome::go_on; }},
+    {"--warp", takes::nothing, [](const char*, std::FILE*) { options.warp = 1; return outcome::go_on; }},
     {"--texture-detail", takes::value, texture_detail_option},
     {"--ground-texture-detail", takes::value,
      [](const char* v, std::FILE*) { return set_clamped_int(v, 0, 4, &ground_texture_level); }},
@@ -185,22 +191,22 @@ const cmdline_option options[] = {
     {"--lock-fps", takes::value, lock_fps_option},
     {"--fake-lag", takes::value, fake_lag_option},
     {"--fake-loss", takes::value,
-     [](const char* v, std::FILE*) { return set_clamped_int(v, 0, 100, &net_fake_loss); }},
+     [](const char* v, std::FILE*) { return set_clamped_int(v, 0, 100, &options.net_fake_loss); }},
     {"--record-audio", takes::value,
-     [](const char* v, std::FILE*) { record_audio_file = v; return outcome::go_on; }},
+     [](const char* v, std::FILE*) { options.record_audio_file = v; return outcome::go_on; }},
     {"--record-video", takes::nothing,
-     [](const char*, std::FILE*) { record_video = 1; return outcome::go_on; }},
+     [](const char*, std::FILE*) { options.record_video = 1; return outcome::go_on; }},
     {"--rotate-lineup", takes::value,
      [](const char* v, std::FILE*) {
-         read_int(v, &lineup_rotation); // unchecked: no number leaves it
+         read_int(v, &options.lineup_rotation); // unchecked: no number leaves it
          return outcome::go_on;
      }},
     {"--editor", takes::nothing,
      [](const char*, std::FILE*) { editor_enabled = 1; return outcome::go_on; }},
     {"--hidden-pause", takes::nothing,
-     [](const char*, std::FILE*) { show_pause = 0; return outcome::go_on; }},
+     [](const char*, std::FILE*) { options.show_pause = 0; return outcome::go_on; }},
     {"--hidden-hud", takes::nothing,
-     [](const char*, std::FILE*) { show_hud = 0; return outcome::go_on; }},
+     [](const char*, std::FILE*) { options.show_hud = 0; return outcome::go_on; }},
     {"--bikes", takes::anything,
      [](const char*, std::FILE* messages) {
          fputs("--bikes doesn't do anything anymore\n", messages);
@@ -215,7 +221,7 @@ const cmdline_option options[] = {
          int depth = atoi_value(v);
          if (depth < min_depth || depth > max_depth)
              return outcome::bad_arg;
-         window_depth = depth;
+         options.window_depth = depth;
          return outcome::go_on;
      }},
     {"--draw-fps", takes::value,
@@ -225,14 +231,14 @@ const cmdline_option options[] = {
     {"--draw-ping", takes::value,
      [](const char* v, std::FILE*) { draw_ping = atoi_value(v); return outcome::go_on; }},
     {"--draw-render-stats", takes::value,
-     [](const char* v, std::FILE*) { draw_render_stats = atoi_value(v); return outcome::go_on; }},
+     [](const char* v, std::FILE*) { options.draw_render_stats = atoi_value(v); return outcome::go_on; }},
     {"--accurate-skip", takes::nothing,
-     [](const char*, std::FILE*) { accurate_skip = 1; return outcome::go_on; }},
+     [](const char*, std::FILE*) { options.accurate_skip = 1; return outcome::go_on; }},
     {"--track", takes::value,
      [](const char* v, std::FILE*) { track_folder = v; return outcome::go_on; }},
     {"--connect", takes::value, connect_option},
     {"--password", takes::value,
-     [](const char* v, std::FILE*) { connect_password = v; return outcome::go_on; }},
+     [](const char* v, std::FILE*) { options.connect_password = v; return outcome::go_on; }},
     {"--chase-center", takes::value, chase_center_option},
     {"--open-home", takes::nothing,
      [](const char*, std::FILE*) {
@@ -240,9 +246,9 @@ const cmdline_option options[] = {
          return outcome::end_program;
      }},
     {"--glfinish", takes::nothing,
-     [](const char*, std::FILE*) { gl_finish = 1; return outcome::go_on; }},
+     [](const char*, std::FILE*) { options.gl_finish = 1; return outcome::go_on; }},
 };
-static_assert(std::size(options) == 40);
+static_assert(std::size(option_table) == 40);
 
 void consume(cmdline_cursor* c, int n)
 {
@@ -253,7 +259,7 @@ void consume(cmdline_cursor* c, int n)
 // The option that takes the next argument, with its outcome; null when none.
 const cmdline_option* take_next(cmdline_cursor* c, std::FILE* messages, outcome* result)
 {
-    for (const cmdline_option& o : options) {
+    for (const cmdline_option& o : option_table) {
         const char* value = nullptr;
         if (!cmdline_take_option(c, o.name, o.arg == takes::nothing ? nullptr : &value))
             continue;
@@ -333,10 +339,10 @@ int cmdline_parse_to(int argc, const char* const* argv, std::FILE* messages, int
             return fail(messages, exit_status, "bad option '%s'\n", file);
         if (have_file)
             return fail(messages, exit_status, "%s", "Too many files!\n");
-        demo_argument = file;
+        options.demo_argument = file;
         have_file = true;
     }
-    if (connect_server)
+    if (options.connect_server)
         track_folder = nullptr;
     *exit_status = 0;
     return 1;

@@ -2,7 +2,7 @@
 #include "game/discovery.h"
 
 #include "foundation/files/stream.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
 #include "platform/log/log.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
-double clock_seconds()
+double frame_time_now()
 {
     int s, us;
     time_now(&s, &us);
@@ -32,7 +32,7 @@ double frame_measure(frame_clock* c, int warp, float lock_fps, double* now)
 {
     double e;
     for (;;) {
-        *now = clock_seconds();
+        *now = frame_time_now();
         e = *now - c->last_frame;
         if (lock_fps > 0)
             break;
@@ -46,7 +46,7 @@ double frame_measure(frame_clock* c, int warp, float lock_fps, double* now)
     double period = 1.0 / lock_fps;
     if (period > e)
         frame_sleep(period - e);
-    *now = clock_seconds();
+    *now = frame_time_now();
     frame_note(c, *now - c->last_frame);
     return period;
 }

@@ -11,8 +11,8 @@ struct frame_clock {
     double longest = 0;     // last read them
 };
 
-// The platform clock in seconds.
-double clock_seconds();
+// Now on the platform clock, in seconds: the reading frame timing runs on.
+double frame_time_now();
 
 // Measures the frame, sleeping so that no more than 128 frames run per
 // second (or until 1/lock_fps has passed), and returns the game time to

@@ -4,17 +4,21 @@
 #include "game/shell.h"
 
 #include "bike/pending/bike.h"
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/stream.h"
 #include "foundation/gl/loading_screen.h"
 #include "foundation/gl/view.h"
-#include "foundation/shared/game_values.h"
 #include "foundation/text/text.h"
 #include "game/input/screenshot.h"
 #include "game/input/step_input.h"
+#include "game/pending/hud.h"
+#include "game/pending/menu.h"
+#include "game/pending/net.h"
 #include "game/pending/race.h"
+#include "game/pending/render.h"
 #include "game/cmdline.h"
-#include "game/cmdline_values.h"
+#include "game/options.h"
+#include "track/load/track_choice.h"
 #include "game/settings/settings.h"
 #include "game/video_modes.h"
 #include "platform/input/axes.h"
@@ -32,26 +36,27 @@ constexpr int menu_drag_code = 16;
 
 static bool loop_own_rider()
 {
-    return slot_kind[viewed_slot] == 0;
+    return slot_kind[viewed_slot] == slot_local_player;
 }
 
 static void loop_choose_view_mode()
 {
-    if (track_loaded() && view_mode == 5)
-        view_mode = 0;
-    if (loop_own_rider() && view_mode != 2 && view_mode != 0 && view_mode != 3)
-        view_mode = 0;
+    if (track_loaded() && program.view_mode == view_no_track)
+        program.view_mode = view_rider;
+    if (loop_own_rider() && program.view_mode != view_editor && program.view_mode != view_rider &&
+        program.view_mode != view_chase)
+        program.view_mode = view_rider;
     if (!bikes[viewed_slot])
-        view_mode = 4;
+        program.view_mode = view_free_camera;
     if (!track_loaded())
-        view_mode = 5;
+        program.view_mode = view_no_track;
 }
 
 // Writes the frame as a P6 picture, top row first; a failed write stops
 // the recording, not the program.
 static void loop_write_video_frame()
 {
-    int w = viewport_width, h = viewport_height;
+    int w = program.viewport_width, h = program.viewport_height;
     if (w <= 0 || h <= 0)
         return;
     std::vector<unsigned char> pixels;
@@ -66,7 +71,7 @@ static void loop_write_video_frame()
         ok = fwrite(&pixels[size_t(y) * size_t(w) * 3], 3, size_t(w), stdout) == size_t(w);
     if (!ok || fflush(stdout) != 0) {
         log_printf("Video output failed; recording stopped\n");
-        record_video = 0;
+        options.record_video = 0;
     }
 }
 
@@ -85,24 +90,24 @@ static void loop_draw_banner(const char* text, int line)
 
 static void loop_draw_scene()
 {
-    switch (view_mode) {
-    case 0:
+    switch (program.view_mode) {
+    case view_rider:
         render_view_from_body(bike_get_rider_body(bikes[viewed_slot]), viewed_slot);
-        if (show_hud)
+        if (options.show_hud)
             hud_draw(viewed_slot);
         break;
-    case 3:
+    case view_chase:
         camera_chase_draw();
-        if (show_hud)
+        if (options.show_hud)
             hud_draw(viewed_slot);
         break;
-    case 4:
+    case view_free_camera:
         camera_free_draw();
         break;
-    case 2:
+    case view_editor:
         editor_draw();
         break;
-    case 5:
+    case view_no_track:
         render_loading_screen("");
         break;
     }
@@ -111,38 +116,38 @@ static void loop_draw_scene()
 // Returns 0 when the window is closing.
 static int loop_frame()
 {
-    const frame_info* f = gl_begin_frame(shell_window);
+    const frame_info* f = gl_begin_frame(program.window);
     if (!f)
         return 1;
-    viewport_width = f->width;
-    viewport_height = f->height;
-    if (active_video_mode == video_mode_windowed) {
+    program.viewport_width = f->width;
+    program.viewport_height = f->height;
+    if (program.active_video_mode == video_mode_windowed) {
         xres = f->width;
         yres = f->height;
     }
-    view_set_projection(float(f->width), float(f->height));
+    view_set_projection(float(f->width), float(f->height), settings.fov.value);
     loop_draw_scene();
-    if (show_hud)
+    if (options.show_hud)
         hud_draw_results(viewed_slot);
     screenshot_take_if_requested(f->width, f->height);
-    if (record_video && !paused && view_mode != 5)
+    if (options.record_video && !paused && program.view_mode != view_no_track)
         loop_write_video_frame();
-    if (paused && show_pause)
+    if (paused && options.show_pause)
         loop_draw_banner("Paused", 1);
     if (loop_own_rider() && net_socket != -1 && net_grid_position == 40)
         loop_draw_banner("Warmup mode - collisions disabled", 28);
     menu_draw();
-    if (gl_finish)
+    if (options.gl_finish)
         glFinish();
-    return gl_end_frame(shell_window);
+    return gl_end_frame(program.window);
 }
 
 static void loop_engine_sounds()
 {
-    if (!shell_audio)
+    if (!program.audio)
         return;
     float g;
-    if (paused || view_mode == 2)
+    if (paused || program.view_mode == view_editor)
         g = 0;
     else if (menu_mode == -1)
         g = 1;
@@ -152,41 +157,42 @@ static void loop_engine_sounds()
     for (bike* b : bikes)
         if (b)
             engine_sound_update(b, nullptr, g);
-    audio_update(shell_audio);
+    audio_update(program.audio);
 }
 
 static void loop_pointer()
 {
     static int last_x, last_y;
-    pointer_x = pointer_axis_x ? input_axis_read(pointer_axis_x) : 0;
-    pointer_y = pointer_axis_y ? input_axis_read(pointer_axis_y) : 0;
+    program.pointer_x = program.pointer_axis_x ? input_axis_read(program.pointer_axis_x) : 0;
+    program.pointer_y = program.pointer_axis_y ? input_axis_read(program.pointer_axis_y) : 0;
     if (menu_mode != -1) {
-        if (!pointer_left_held)
+        if (!program.pointer_left_held)
             menu_hover_select();
-        else if (pointer_x != last_x || pointer_y != last_y)
+        else if (program.pointer_x != last_x || program.pointer_y != last_y)
             menu_dispatch_input(menu_drag_code);
     }
-    last_x = pointer_x;
-    last_y = pointer_y;
+    last_x = program.pointer_x;
+    last_y = program.pointer_y;
     menu_input_lock = 0;
 }
 
 static void loop_record_audio()
 {
-    if (!record_audio_file || !shell_audio || !record_audio_stream)
+    if (!options.record_audio_file || !program.audio || !program.record_audio_stream)
         return;
-    if (const unsigned char* block = audio_read(shell_audio))
-        file_write(record_audio_stream, block, audio_samples_per_step * 2);
+    if (const unsigned char* block = audio_read(program.audio))
+        file_write(program.record_audio_stream, block, program.audio_samples_per_step * 2);
 }
 
 static void loop_steps(double now)
 {
-    while (simulated_time < target_time) {
-        simulated_time += step_dt;
-        double deadline = now - (target_time - simulated_time);
+    while (program.simulated_time < program.target_time) {
+        program.simulated_time += step_dt;
+        double deadline = now - (program.target_time - program.simulated_time);
         if (!step_input(deadline))
             continue;
-        if (!paused && view_mode != 5 && (net_socket == -1 || net_server_tick > 0)) {
+        if (!paused && program.view_mode != view_no_track &&
+            (net_socket == -1 || net_server_tick > 0)) {
             race_tick();
             loop_record_audio();
         }
@@ -219,20 +225,21 @@ void main_loop_run()
         loop_engine_sounds();
 
         double now;
-        double advance = frame_measure(&loop_clock, warp, lock_fps, &now);
+        double advance = frame_measure(&program.loop_clock, options.warp, options.lock_fps, &now);
         if (net_socket != -1)
             advance *= net_clock_factor(net_server_tick, race_clock, race_start_tick);
-        target_time += advance;
-        game_clock += advance;
-        loop_clock.last_frame = now;
+        program.target_time += advance;
+        program.game_clock += advance;
+        console_set_clock(program.game_clock);
+        program.loop_clock.last_frame = now;
 
         loop_pointer();
         loop_steps(now);
-        if (view_mode != 5) {
-            if (warp)
+        if (program.view_mode != view_no_track) {
+            if (options.warp)
                 loop_warp_next_race();
             terrain_update(current_terrain);
-            console_expire(game_clock);
+            console_expire(program.game_clock);
         }
     }
 }

@@ -5,11 +5,14 @@
 #include "game/shell.h"
 
 #include "bike/pending/bike.h"
-#include "foundation/files/console.h"
+#include "bike/pending/steps.h"
+#include "bike/physics/physics_world.h"
+#include "bike/timing/race_view.h"
+#include "foundation/core/console.h"
 #include "foundation/files/data_check.h"
 #include "foundation/files/index.h"
 #include "foundation/files/stream.h"
-#include "foundation/files/utilities.h"
+#include "foundation/core/utilities.h"
 #include "foundation/gl/gl_caps.h"
 #include "foundation/gl/loading_screen.h"
 #include "foundation/image/texture.h"
@@ -18,20 +21,27 @@
 #include "game/discovery.h"
 #include "game/input/bindings.h"
 #include "game/input/step_input.h"
+#include "game/pending/demo.h"
+#include "game/pending/menu.h"
+#include "game/pending/net.h"
 #include "game/pending/race.h"
+#include "game/pending/series.h"
 #include "game/cmdline.h"
-#include "game/cmdline_values.h"
+#include "game/options.h"
+#include "track/load/track_choice.h"
 #include "game/settings/config_file.h"
 #include "game/settings/stability.h"
 #include "game/settings/skin_choices.h"
 #include "game/settings/settings.h"
 #include "game/video_modes.h"
 #include "platform/clock/clock.h"
+#include "platform/host/signals.h"
 #include "platform/input/axes.h"
 #include "platform/log/log.h"
 #include "platform/audio/audio.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "track/load/load_hooks.h"
 #include "track/pending/track.h"
 
 #include <GL/gl.h>
@@ -53,7 +63,7 @@ static void startup_video_modes()
 {
     video_mode_choice c = video_modes_build(win_list_modes());
     video_mode_texts = std::move(c.texts);
-    video_mode_sizes = std::move(c.sizes);
+    program.video_mode_sizes = std::move(c.sizes);
     for (const std::string& t : video_mode_texts)
         video_mode_options.push_back(t.c_str());
     settings_set_options(&settings.video_mode, video_mode_options);
@@ -61,11 +71,11 @@ static void startup_video_modes()
 
 static int startup_tracks()
 {
-    tracks = tracks_find(file_list_all());
-    if (tracks.empty())
+    program.tracks = tracks_find(file_list_all());
+    if (program.tracks.empty())
         return 0;
-    tracks_sort(tracks);
-    for (const track_entry& t : tracks)
+    tracks_sort(program.tracks);
+    for (const track_entry& t : program.tracks)
         track_options.push_back(t.name.c_str());
     settings_set_options(&settings.track, track_options);
     return 1;
@@ -75,11 +85,11 @@ static int startup_tracks()
 static void startup_choose_track()
 {
     std::string want = track_folder ? track_folder : default_track;
-    for (const track_entry& t : tracks) {
+    for (const track_entry& t : program.tracks) {
         if (t.dir != want)
             continue;
-        for (size_t i = 0; i < tracks.size(); ++i)
-            if (tracks[i].name == t.name) {
+        for (size_t i = 0; i < program.tracks.size(); ++i)
+            if (program.tracks[i].name == t.name) {
                 settings.track.current = int(i);
                 return;
             }
@@ -89,30 +99,30 @@ static void startup_choose_track()
 static bram_window* startup_open_window()
 {
     int mode = settings.video_mode.current;
-    if (mode < 0 || size_t(mode) >= video_mode_sizes.size())
+    if (mode < 0 || size_t(mode) >= program.video_mode_sizes.size())
         mode = video_mode_windowed;
-    active_video_mode = mode;
+    program.active_video_mode = mode;
     if (mode == video_mode_windowed)
-        return gl_open("Rutvale", xres, yres, window_depth, 0, 16, 0, 0);
-    const auto& size = video_mode_sizes[size_t(mode)];
-    return gl_open("Rutvale", size[0], size[1], window_depth | win_flag_fullscreen, 0, 16,
+        return gl_open("Rutvale", xres, yres, options.window_depth, 0, 16, 0, 0);
+    const auto& size = program.video_mode_sizes[size_t(mode)];
+    return gl_open("Rutvale", size[0], size[1], options.window_depth | win_flag_fullscreen, 0, 16,
                    0, 0);
 }
 
 static void startup_open_audio()
 {
-    if (record_audio_file) {
-        record_audio_stream = file_open(record_audio_file, "wb");
-        shell_audio = audio_open_readback(shell_window, 88320, audio_samples_per_step);
-    } else if (!no_sound) {
-        shell_audio = audio_open(shell_window);
+    if (options.record_audio_file) {
+        program.record_audio_stream = file_open(options.record_audio_file, "wb");
+        program.audio = audio_open_readback(program.window, 88320, program.audio_samples_per_step);
+    } else if (!options.no_sound) {
+        program.audio = audio_open(program.window);
     }
 }
 
 static const frame_info* startup_wait_for_window()
 {
     for (int attempt = 0; attempt < window_wait_attempts && !quit_requested; ++attempt) {
-        if (const frame_info* f = gl_begin_frame(shell_window))
+        if (const frame_info* f = gl_begin_frame(program.window))
             return f;
         time_sleep(0, 1000000 / 16);
     }
@@ -128,8 +138,8 @@ static int startup_gl()
     log_printf("GL_RENDERER: %s\n", gl_caps.renderer);
     log_printf("GL_VERSION: %s\n", gl_caps.version);
     log_printf("GL_EXTENSIONS: %s\n", gl_caps.extensions);
-    detected_framebuffer_object = gl_caps.has_framebuffer_object;
-    detected_fragment_shader = gl_caps.has_fragment_shader;
+    program.detected_framebuffer_object = gl_caps.has_framebuffer_object;
+    program.detected_fragment_shader = gl_caps.has_fragment_shader;
     if (settings.ground_mipmaps.current == 0)
         gl_caps.has_generate_mipmap = 0;
     if (settings.use_fbo.current == 0)
@@ -146,7 +156,7 @@ static int startup_gl()
     glEnable(GL_CULL_FACE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (fugly)
+    if (options.fugly)
         glShadeModel(GL_FLAT);
 
     const char* unreadable;
@@ -154,12 +164,12 @@ static int startup_gl()
         win_message_box("Problem starting Rutvale", "Can't read the font picture \"%s\"\n", unreadable);
         return 0;
     }
-    hud_tach_texture = tex_load("!@tach.png");
-    hud_shifter_texture = tex_load("!@shifter.png");
-    hud_pitboard_texture = tex_load("!@pitboard.png");
-    title_texture = tex_load("!@title.ppm");
-    loading_screen_set_title(title_texture);
-    return gl_end_frame(shell_window);
+    program.hud_tach_texture = tex_load("!@tach.png");
+    program.hud_shifter_texture = tex_load("!@shifter.png");
+    program.hud_pitboard_texture = tex_load("!@pitboard.png");
+    program.title_texture = tex_load("!@title.ppm");
+    loading_screen_set_title(program.title_texture);
+    return gl_end_frame(program.window);
 }
 
 static void startup_physics()
@@ -172,12 +182,12 @@ static void startup_first_race(bool have_demo)
 {
     for (int i = 0; i < max_riders; ++i) {
         bikes[i] = nullptr;
-        slot_kind[i] = 1;
-        lineup[i] = 0;
+        slot_kind[i] = slot_from_outside;
+        lineup[i] = lineup_empty;
     }
     race_order_count = 0;
     if (!have_demo)
-        lineup[0] = 2;
+        lineup[0] = lineup_robot;
     if (track_folder) {
         track_folder = nullptr;
         race_reset(lineup, have_demo, 0, 0, 1000, settings.skill.current);
@@ -201,9 +211,9 @@ static int startup_stopped(int* exit_status, bool shut_down)
 // the program ends (shut-down has then been done where it was due).
 int shell_startup(int argc, char** argv, int* exit_status)
 {
-    cmdline_values_reset();
-    view_mode = 0;
-    simulated_time = target_time = 0;
+    options = {};
+    program.view_mode = view_rider;
+    program.simulated_time = program.target_time = 0;
 
     if (!data_locate()) {
         win_message_box("Problem starting Rutvale", "Can't find game data\n");
@@ -230,14 +240,14 @@ int shell_startup(int argc, char** argv, int* exit_status)
         *exit_status = 1;
         return 0;
     }
-    demos = demos_find(file_list_all());
+    program.demos = demos_find(file_list_all());
     series_load_all();
     startup_choose_track();
     if (startup_stopped(exit_status, true))
         return 0;
 
-    shell_window = startup_open_window();
-    if (!shell_window) {
+    program.window = startup_open_window();
+    if (!program.window) {
         *exit_status = 1;
         return 0;
     }
@@ -249,25 +259,25 @@ int shell_startup(int argc, char** argv, int* exit_status)
         shell_shutdown();
         return 0;
     }
-    pointer_axis_x = input_axis_open(shell_window, "cursor-x");
-    pointer_axis_y = input_axis_open(shell_window, "cursor-y");
+    program.pointer_axis_x = input_axis_open(program.window, "cursor-x");
+    program.pointer_axis_y = input_axis_open(program.window, "cursor-y");
     bindings_resolve();
-    objgrid_scratch[0].reserve(16);
-    objgrid_scratch[1].reserve(16);
+    program.objgrid_scratch[0].reserve(16);
+    program.objgrid_scratch[1].reserve(16);
     startup_physics();
 
-    bool have_demo = demo_argument != nullptr;
+    bool have_demo = options.demo_argument != nullptr;
     if (have_demo && demo_play_open()) {
         // the race set-up opens the demo again on its own track
         demo_play_close();
     }
     startup_first_race(have_demo);
 
-    demo_argument = nullptr;
-    menu_mode = connect_server ? -1 : 0;
-    viewport_width = xres;
-    viewport_height = yres;
-    loop_clock.last_frame = clock_seconds();
+    options.demo_argument = nullptr;
+    menu_mode = options.connect_server ? -1 : 0;
+    program.viewport_width = xres;
+    program.viewport_height = yres;
+    program.loop_clock.last_frame = frame_time_now();
     return 1;
 }
 
@@ -294,25 +304,25 @@ void shell_shutdown()
     demo_record_close();
     track_free();
     physics_close();
-    for (auto& a : objgrid_scratch)
+    for (auto& a : program.objgrid_scratch)
         std::vector<int>().swap(a);
 
-    if (pointer_axis_x)
-        input_axis_close(pointer_axis_x);
-    if (pointer_axis_y)
-        input_axis_close(pointer_axis_y);
-    pointer_axis_x = pointer_axis_y = nullptr;
+    if (program.pointer_axis_x)
+        input_axis_close(program.pointer_axis_x);
+    if (program.pointer_axis_y)
+        input_axis_close(program.pointer_axis_y);
+    program.pointer_axis_x = program.pointer_axis_y = nullptr;
     bindings_close();
 
-    if (shell_audio)
-        audio_close(shell_audio);
-    shell_audio = nullptr;
-    if (record_audio_stream)
-        file_close(record_audio_stream);
-    record_audio_stream = nullptr;
-    if (shell_window)
-        gl_close(shell_window);
-    shell_window = nullptr;
+    if (program.audio)
+        audio_close(program.audio);
+    program.audio = nullptr;
+    if (program.record_audio_stream)
+        file_close(program.record_audio_stream);
+    program.record_audio_stream = nullptr;
+    if (program.window)
+        gl_close(program.window);
+    program.window = nullptr;
     config_write();
     net_cleanup();
 }
@@ -320,16 +330,16 @@ void shell_shutdown()
 // The out-of-memory exit closes what is open before its message box.
 static void shell_fatal_close_audio()
 {
-    if (shell_audio)
-        audio_close(shell_audio);
-    shell_audio = nullptr;
+    if (program.audio)
+        audio_close(program.audio);
+    program.audio = nullptr;
 }
 
 static void shell_fatal_close_window()
 {
-    if (shell_window)
-        gl_close(shell_window);
-    shell_window = nullptr;
+    if (program.window)
+        gl_close(program.window);
+    program.window = nullptr;
 }
 
 static void shell_fatal_message(const char* title, const char* text)
@@ -340,10 +350,16 @@ static void shell_fatal_message(const char* title, const char* text)
 static constexpr util_fatal_hooks shell_fatal_hooks = {
     shell_fatal_close_audio, shell_fatal_close_window, shell_fatal_message};
 
+// The calls that lower layers make upward, through hooks installed once.
+static constexpr bike_race_hooks shell_race_hooks = {race_check_finish};
+static constexpr track_load_hooks shell_track_hooks = {lines_store_create};
+
 int game_main(int argc, char** argv)
 {
-    shell_signals_install();
+    host_signals_install(&quit_requested);
     util_set_fatal_hooks(&shell_fatal_hooks);
+    bike_set_race_hooks(&shell_race_hooks);
+    track_set_load_hooks(&shell_track_hooks);
     try {
         int status = 0;
         if (!shell_startup(argc, argv, &status))

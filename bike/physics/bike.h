@@ -9,7 +9,7 @@
 // bike's own axes have x along the axles, y up and +z rearwards.
 #include "bike/physics/bike_info.h"
 #include "bike/robots/line_point.h"
-#include "foundation/files/growable_array.h"
+#include "foundation/core/growable_array.h"
 
 #include <ode/ode.h>
 

@@ -22,6 +22,7 @@
 #include "bike/physics/bike_skin.h"
 #include "bike/physics/physics_world.h"
 #include "foundation/image/texture.h"
+#include "foundation/text/text_texture.h"
 
 #include <cmath>
 #include <cstring>

@@ -13,7 +13,7 @@
  */
 #include "bike/physics/bike_info.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 
 #include <cmath>
 #include <cstdio>

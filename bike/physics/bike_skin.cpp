@@ -8,7 +8,7 @@
  */
 #include "bike/physics/bike_skin.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/data_name.h"
 #include "foundation/gl/gl_caps.h"
 #include "foundation/image/texture.h"

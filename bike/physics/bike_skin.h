@@ -1,7 +1,7 @@
 #pragma once
 // Skins: a texture file named anything-NAME-rest picks the models
 // base-NAME.qb to draw with it, and its own normal and specular maps.
-#include "foundation/files/utilities.h"
+#include "foundation/core/utilities.h"
 
 struct model;
 

@@ -5,7 +5,7 @@
 // listed.
 #include "foundation/files/archive.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/data_name.h"
 #include "platform/host/host.h"
 

@@ -5,7 +5,7 @@
 // damage is then flagged on the stream and reported once, naming the file.
 #include "foundation/files/gzip.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/stream_record.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "foundation/files/index.h"
 
 #include "foundation/files/archive.h"
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/data_name.h"
 #include "foundation/files/folders.h"
 #include "platform/host/host.h"

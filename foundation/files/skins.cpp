@@ -1,7 +1,7 @@
 #include "foundation/files/skins.h"
 
 #include "foundation/files/index.h"
-#include "foundation/files/utilities.h"
+#include "foundation/files/name_pool.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The skin choices for the rider and bike graphics: every ".png" data name
 // whose file part starts with a prefix such as "rider_body-".
-#include "foundation/files/growable_array.h"
+#include "foundation/core/growable_array.h"
 
 // Rebuilds the pair of lists: entry 0 is the default skin (path null, name
 // "default"), then each matching data name in index order as the pooled

@@ -3,8 +3,6 @@
 // the sides, narrower ones more above and below.
 #include "foundation/gl/view.h"
 
-#include "foundation/shared/game_values.h"
-
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -31,9 +29,9 @@ void view_half_extents(float width, float height, double fov, float* half_w, flo
     }
 }
 
-void view_set_projection(float width, float height)
+void view_set_projection(float width, float height, double fov)
 {
-    view_half_extents(width, height, *setting_fov, &view_half_width, &view_half_height);
+    view_half_extents(width, height, fov, &view_half_width, &view_half_height);
     glViewport(0, 0, GLsizei(std::max(width, 1.0f)), GLsizei(std::max(height, 1.0f)));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -8,9 +8,9 @@
 extern float view_half_width;
 extern float view_half_height;
 
-// Viewport and perspective for a frame of width x height pixels, from the
-// "Field Of View" setting; a side of 0 counts as 1.
-void view_set_projection(float width, float height);
+// Viewport and perspective for a frame of width x height pixels and a
+// field of view in degrees ("Field Of View"); a side of 0 counts as 1.
+void view_set_projection(float width, float height, double fov);
 
 // The half extents for a frame and field of view in degrees; the angle
 // always spans the width of a 4:3 area.

@@ -21,7 +21,7 @@ image_input image_input_bytes(std::span<const uint8_t> bytes)
     return in;
 }
 
-int input_getc(image_input& in)
+int image_input_getc(image_input& in)
 {
     if (in.pushback >= 0) {
         int c = in.pushback;
@@ -33,12 +33,12 @@ int input_getc(image_input& in)
     return in.pos < in.bytes.size() ? in.bytes[in.pos++] : -1;
 }
 
-void input_unget(image_input& in, int c)
+void image_input_unget(image_input& in, int c)
 {
     in.pushback = c;
 }
 
-size_t input_read(image_input& in, uint8_t* dst, size_t n)
+size_t image_input_read(image_input& in, uint8_t* dst, size_t n)
 {
     size_t done = 0;
     if (n > 0 && in.pushback >= 0) {
@@ -71,55 +71,55 @@ static int skip_blanks(image_input& in)
 {
     int c;
     do
-        c = input_getc(in);
+        c = image_input_getc(in);
     while (is_blank(c));
     return c;
 }
 
-int input_number(image_input& in, long long* value)
+int image_input_number(image_input& in, long long* value)
 {
     int c = skip_blanks(in);
     while (c == '#') {
         do
-            c = input_getc(in);
+            c = image_input_getc(in);
         while (c >= 0 && c != '\n');
         c = skip_blanks(in);
     }
     bool negative = c == '-';
     if (c == '-' || c == '+')
-        c = input_getc(in);
+        c = image_input_getc(in);
     if (c < '0' || c > '9') {
         if (c >= 0)
-            input_unget(in, c);
+            image_input_unget(in, c);
         return 0;
     }
     long long v = 0;
-    for (; c >= '0' && c <= '9'; c = input_getc(in))
+    for (; c >= '0' && c <= '9'; c = image_input_getc(in))
         v = std::min(v * 10 + (c - '0'), number_saturation);
     if (c >= 0)
-        input_unget(in, c);
+        image_input_unget(in, c);
     *value = negative ? -v : v;
     return 1;
 }
 
-int input_word(image_input& in, char* word, int size)
+int image_input_word(image_input& in, char* word, int size)
 {
     int n = 0;
     int c = skip_blanks(in);
     while (c >= 0 && !is_blank(c) && n < size - 1) {
         word[n++] = char(c);
-        c = input_getc(in);
+        c = image_input_getc(in);
     }
     if (c >= 0)
-        input_unget(in, c);
+        image_input_unget(in, c);
     word[n] = 0;
     return n > 0;
 }
 
-int input_line(image_input& in, char* line, int size)
+int image_input_line(image_input& in, char* line, int size)
 {
     int n = 0;
-    for (int c; n < size - 1 && (c = input_getc(in)) >= 0;) {
+    for (int c; n < size - 1 && (c = image_input_getc(in)) >= 0;) {
         line[n++] = char(c);
         if (c == '\n')
             break;

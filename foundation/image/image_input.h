@@ -20,20 +20,20 @@ image_input image_input_file(data_file* f);
 image_input image_input_bytes(std::span<const uint8_t> bytes);
 
 // 0..255, or -1 at the end.
-int input_getc(image_input& in);
-void input_unget(image_input& in, int c);
+int image_input_getc(image_input& in);
+void image_input_unget(image_input& in, int c);
 
 // Bytes delivered, fewer than n only at the end.
-size_t input_read(image_input& in, uint8_t* dst, size_t n);
+size_t image_input_read(image_input& in, uint8_t* dst, size_t n);
 
 // Skips whitespace and "#" comment lines, then reads a decimal number.
 // 1 when one was read (sign allowed; huge values saturate); 0 otherwise.
-int input_number(image_input& in, long long* value);
+int image_input_number(image_input& in, long long* value);
 
 // Skips whitespace, then reads up to size-1 non-blank bytes. 1 when the
 // word is not empty.
-int input_word(image_input& in, char* word, int size);
+int image_input_word(image_input& in, char* word, int size);
 
 // The rest of the line up to size-1 bytes, newline kept; 0 when the end
 // came before any byte.
-int input_line(image_input& in, char* line, int size);
+int image_input_line(image_input& in, char* line, int size);

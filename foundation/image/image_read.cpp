@@ -11,7 +11,7 @@ constexpr int magic_size = 16;
 int image_read_rgb(image_input& in, mip_image* out)
 {
     char magic[magic_size];
-    if (!input_word(in, magic, magic_size))
+    if (!image_input_word(in, magic, magic_size))
         return 0;
     if (!strcmp(magic, "P3") || !strcmp(magic, "P6"))
         return ppm_read(magic, in, out);
@@ -55,7 +55,7 @@ int image_read_rgba(const char* path, mip_image* out)
         return 0;
     image_input in = image_input_file(f);
     char magic[magic_size];
-    int ok = input_word(in, magic, magic_size) && (!strcmp(magic, "Q6") || !strcmp(magic, "Q7")) &&
+    int ok = image_input_word(in, magic, magic_size) && (!strcmp(magic, "Q6") || !strcmp(magic, "Q7")) &&
              pred_image_read(magic, in, out, 4);
     file_close(f);
     return ok;

@@ -3,7 +3,7 @@
 // texels never bleeds into the smaller levels.
 #include "foundation/image/mip_image.h"
 
-#include "foundation/files/utilities.h"
+#include "foundation/core/utilities.h"
 
 #include <cassert>
 #include <new>

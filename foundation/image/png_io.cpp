@@ -48,7 +48,7 @@ struct png_writer {
 static void image_png_cb_read(png_structp png, png_bytep data, size_t length)
 {
     auto* in = static_cast<image_input*>(png_get_io_ptr(png));
-    if (input_read(*in, data, length) != length)
+    if (image_input_read(*in, data, length) != length)
         png_error(png, "unexpected end of file");
 }
 

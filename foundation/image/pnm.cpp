@@ -18,7 +18,7 @@ struct pnm_header {
 static int read_header(image_input& in, pnm_header* h)
 {
     long long w, ht, max;
-    if (!input_number(in, &w) || !input_number(in, &ht) || !input_number(in, &max))
+    if (!image_input_number(in, &w) || !image_input_number(in, &ht) || !image_input_number(in, &max))
         return 0;
     if (!image_size_ok(w, ht) || max < 1 || max > pnm_max_value)
         return 0;
@@ -31,12 +31,12 @@ static int read_header(image_input& in, pnm_header* h)
 static void read_samples(image_input& in, bool raw, uint8_t* dst, size_t count, int max)
 {
     if (raw) {
-        input_getc(in);
-        input_read(in, dst, count);
+        image_input_getc(in);
+        image_input_read(in, dst, count);
     } else {
         for (size_t i = 0; i < count; ++i) {
             long long v = 0;
-            input_number(in, &v);
+            image_input_number(in, &v);
             dst[i] = uint8_t(std::clamp<long long>(v, 0, max));
         }
     }
@@ -63,7 +63,7 @@ int ppm_read(const char* magic, image_input& in, mip_image* out)
 int pgm_read(image_input& in, grey_image* out)
 {
     char magic[16];
-    if (!input_word(in, magic, sizeof magic))
+    if (!image_input_word(in, magic, sizeof magic))
         return 0;
     bool raw = strcmp(magic, "P5") == 0;
     if (!raw && strcmp(magic, "P2") != 0)

@@ -29,9 +29,9 @@ int pred_image_read(const char* magic, image_input& in, mip_image* out, int chan
         return 0;
     int file_channels = magic[1] == '6' ? 3 : 4;
     long long w, h;
-    if (!input_number(in, &w) || !input_number(in, &h) || !image_size_ok(w, h))
+    if (!image_input_number(in, &w) || !image_input_number(in, &h) || !image_size_ok(w, h))
         return 0;
-    input_getc(in);
+    image_input_getc(in);
 
     // One row of differences at a time, so that a picture costs no more
     // than its chain however large the body.
@@ -42,7 +42,7 @@ int pred_image_read(const char* magic, image_input& in, mip_image* out, int chan
     ptrdiff_t stride = ptrdiff_t(w) * channels;
     int decoded = std::min(channels, file_channels);
     for (int y = 0; y < h; ++y) {
-        size_t got = input_read(in, row.data(), row.size());
+        size_t got = image_input_read(in, row.data(), row.size());
         std::fill(row.begin() + ptrdiff_t(got), row.end(), pred_missing_byte);
         const uint8_t* d = row.data();
         for (int x = 0; x < w; ++x, p += channels, d += file_channels) {

@@ -6,13 +6,17 @@
 #include <span>
 
 // Wrap flags ride in bit 16 of the width and height arguments of
-// tex_create, tex_create_scaled and tex_create_text: repeat along s (width)
+// tex_create and tex_create_scaled (and the text textures): repeat along s (width)
 // or t (height). The size is the value with the bit cleared.
 constexpr int tex_repeat_flag = 1 << 16;
 
 // Bytes of texture data uploaded, level by level (w x h x channels).
 // Race set-up resets it when it loads a track.
 extern long long texture_memory;
+
+// Top mip levels skipped when model and object textures load, from
+// "Model Texture Detail" (the command line may override it).
+extern int texture_detail;
 
 // The current generation; race set-up adds 1 before it loads a track.
 // Entries of generation 0 were loaded before the first set-up and stay.
@@ -30,12 +34,6 @@ unsigned tex_create(std::span<const uint8_t> chain, int w_and_flag, int h_and_fl
 // levels dropped while both sides stay above 128.
 unsigned tex_create_scaled(std::span<const uint8_t> chain, int w_and_flag, int h_and_flag,
                            int channels, int skip);
-
-// White text on transparent white (a number plate), RGBA, its outer ring
-// transparent on every level. tex_delete_text frees it and takes back
-// exactly the texture memory it counted.
-unsigned tex_create_text(const char* text, int w_and_flag, int h_and_flag);
-void tex_delete_text(unsigned tid, int w_and_flag, int h_and_flag);
 
 // Finds or loads a texture by data name; a leading "!" keeps every level.
 // 0 on failure.

@@ -6,10 +6,10 @@
 #include "foundation/image/texture.h"
 #include "foundation/image/texture_anim.h"
 
-#include "foundation/files/console.h"
-#include "foundation/files/utilities.h"
+#include "foundation/core/console.h"
+#include "foundation/core/utilities.h"
 #include "foundation/image/image.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
 
 #include <GL/gl.h>
 
@@ -48,7 +48,7 @@ static bool blank(char c)
 // The rest of the line as a path without surrounding whitespace.
 static int read_path(image_input& in, char* path)
 {
-    if (!input_line(in, path, seq_path_size))
+    if (!image_input_line(in, path, seq_path_size))
         return 0;
     size_t n = strlen(path);
     while (n > 0 && blank(path[n - 1]))
@@ -63,7 +63,7 @@ static int read_path(image_input& in, char* path)
 static int read_frame(image_input& in, int index, mip_image* frame)
 {
     char word[16];
-    if (input_word(in, word, sizeof word)) {
+    if (image_input_word(in, word, sizeof word)) {
         if (!strcmp(word, "Q7") && pred_image_read(word, in, frame, 4))
             return 1;
         if (!strcmp(word, "PNG")) {
@@ -87,8 +87,8 @@ static int read_frame(image_input& in, int index, mip_image* frame)
 static int read_sequence(image_input& in, texture_anim* a, long long* frame_count)
 {
     long long length, frames, ticks, loop;
-    if (!input_number(in, &length) || !input_number(in, &frames) || !input_number(in, &ticks) ||
-        !input_number(in, &loop))
+    if (!image_input_number(in, &length) || !image_input_number(in, &frames) || !image_input_number(in, &ticks) ||
+        !image_input_number(in, &loop))
         return 0;
     if (length < 1 || length > seq_max_length || frames < 1 || frames > seq_max_frames ||
         ticks < 1 || ticks > INT32_MAX)
@@ -98,7 +98,7 @@ static int read_sequence(image_input& in, texture_anim* a, long long* frame_coun
     a->seq.resize(size_t(length));
     for (int& f : a->seq) {
         long long v;
-        if (!input_number(in, &v) || v < 0 || v >= frames)
+        if (!image_input_number(in, &v) || v < 0 || v >= frames)
             return 0;
         f = int(v);
     }
@@ -173,8 +173,7 @@ void anim_purge(bool (*cached)(unsigned tid))
     for (size_t i = animations.size(); i-- > 0;) {
         if (cached(animations[i].tid))
             continue;
-        if (debug_level >= 1)
-            console_printf("deleting anim %d for tid %u", int(i), animations[i].tid);
+        debug_printf("deleting anim %d for tid %u", int(i), animations[i].tid);
         animations.erase(animations.begin() + ptrdiff_t(i));
     }
 }

@@ -5,11 +5,11 @@
 // before the first set-up) is never purged.
 #include "foundation/image/texture.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/image/image.h"
 #include "foundation/image/texture_anim.h"
 #include "foundation/files/stream.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
 
 #include <GL/gl.h>
 
@@ -66,7 +66,7 @@ static bool power_of_two(int v)
 static unsigned load_by_magic(image_input& in, int skip, int rs, int rt, int* w, int* h)
 {
     char magic[magic_size];
-    if (!input_word(in, magic, magic_size))
+    if (!image_input_word(in, magic, magic_size))
         return 0;
     if (!strcmp(magic, "ANIM1"))
         return anim_load(in, rs, rt);
@@ -83,6 +83,8 @@ static unsigned load_by_magic(image_input& in, int skip, int rs, int rt, int* w,
     return tex_create_scaled(image.pixels, image.width | rs, image.height | rt, image.channels,
                              skip);
 }
+
+int texture_detail = 1;
 
 unsigned tex_load(const char* name)
 {
@@ -101,8 +103,7 @@ unsigned tex_load(const char* name)
     long long memory_before = texture_memory;
     data_file* f = file_open(name, "rb");
     if (!f) {
-        if (debug_level >= 1)
-            console_printf("Can't open texture \"%.900s\"", name);
+        debug_printf("Can't open texture \"%.900s\"", name);
         return 0;
     }
     int rs = strstr(name, "-hrepeat.") || strstr(name, "-repeat.") ? tex_repeat_flag : 0;
@@ -147,8 +148,7 @@ void tex_purge()
         texture_entry& e = cache[i];
         if (e.generation == 0 || e.generation == texture_generation)
             continue;
-        if (debug_level >= 1)
-            console_printf("deleting tid %u (%.900s)", e.tid, e.name.c_str());
+        debug_printf("deleting tid %u (%.900s)", e.tid, e.name.c_str());
         GLuint name = e.tid;
         glDeleteTextures(1, &name);
         cache.erase(cache.begin() + ptrdiff_t(i));

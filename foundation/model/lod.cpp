@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 
+float lod_bias = 0;
+float lod_scale = 1;
+
 std::string model_lod_path(const char* path, int digit)
 {
     const char* dot = strrchr(path, '.');

@@ -41,6 +41,12 @@ struct model {
 
 // Bumped by race set-up before it loads a track.
 extern int model_generation;
+// 1: draw with glBegin/glEnd instead of vertex arrays ("--novertexarrays").
+extern int no_vertex_arrays;
+// Level-of-detail bias and distance scale, from "Model Geometric Detail"
+// (the command line may override them).
+extern float lod_bias;
+extern float lod_scale;
 // For the HUD: model faces ("Model polygons") and vertices drawn.
 extern int model_faces_drawn;
 extern int model_vertices_drawn;
@@ -53,7 +59,7 @@ int model_has_env(const model* m);
 
 // pos and rot (3 x 3, the model's axes as columns, stored row by row) are
 // the model's place, already applied to the modelview matrix; eye is the
-// viewer. Bones: per bone a pivot, a move and a rotation (column-major
+// viewer, from which the level of detail is measured. Bones: per bone a pivot, a move and a rotation (column-major
 // 3 x 3); a submesh whose bone count differs is drawn as it stands.
 void model_draw_lit(model* m, const float eye[3], const float pos[3], const float rot[9],
                     const float bone_pivots[][3], const float bone_moves[][3],

@@ -8,9 +8,9 @@
 // export live in their own files of this folder.
 #include "foundation/model/model_internal.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/gl/gl_caps.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
 
 #include <cctype>
 #include <vector>
@@ -91,8 +91,7 @@ void model_purge()
         int g = cache[i]->generation;
         if (g == 0 || g == model_generation)
             continue;
-        if (debug_level >= 1)
-            console_printf("deleting model %.900s", cache[i]->path.c_str());
+        debug_printf("deleting model %.900s", cache[i]->path.c_str());
         cache.erase(cache.begin() + long(i));
     }
 }

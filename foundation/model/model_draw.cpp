@@ -5,7 +5,6 @@
 #include "foundation/model/model_internal.h"
 
 #include "foundation/gl/gl_caps.h"
-#include "foundation/shared/game_values.h"
 
 #include <algorithm>
 
@@ -92,17 +91,19 @@ static int reflective(const model& s)
     return s.shininess == -1;
 }
 
-static model* chosen(model* m, const float pos[3])
+int no_vertex_arrays;
+
+static model* chosen(model* m, const float eye[3], const float pos[3])
 {
-    return model_pick_lod(m, pos, camera_position, lod_scale, lod_bias);
+    return model_pick_lod(m, pos, eye, lod_scale, lod_bias);
 }
 
-void model_draw_lit(model* m, const float*, const float pos[3], const float*,
+void model_draw_lit(model* m, const float eye[3], const float pos[3], const float*,
                     const float bone_pivots[][3], const float bone_moves[][3],
                     const float bone_rotations[][9], int bones)
 {
     // Reflective submeshes come last in a file: the lit ones end at the first.
-    for (model* s = chosen(m, pos); s && !reflective(*s); s = s->next.get()) {
+    for (model* s = chosen(m, eye, pos); s && !reflective(*s); s = s->next.get()) {
         const float specular[4] = {s->r, s->g, s->b, s->alpha};
         glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
         glMaterialf(GL_FRONT, GL_SHININESS, std::max(s->shininess, 0.125f));
@@ -116,7 +117,7 @@ void model_draw_env(model* m, const float eye[3], const float pos[3], const floa
                     const float bone_pivots[][3], const float bone_moves[][3],
                     const float bone_rotations[][9], int bones)
 {
-    for (model* s = chosen(m, pos); s; s = s->next.get()) {
+    for (model* s = chosen(m, eye, pos); s; s = s->next.get()) {
         if (!reflective(*s))
             continue;
         // Posed first, so the reflection follows the pose of this frame.

@@ -5,7 +5,7 @@
 // the legacy form: one rigid submesh, all of it needed.
 #include "foundation/model/model_internal.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/scan.h"
 
 #include <algorithm>

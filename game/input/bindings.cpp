@@ -47,10 +47,10 @@ void binding_resolve(menu_binding* b)
     b->key_code = 0;
     if (b->key_name) {
         int code = 0;
-        if (input_key_lookup(shell_window, &code, b->key_name))
+        if (input_key_lookup(program.window, &code, b->key_name))
             b->key_code = code;
     } else if (b->axis_name) {
-        b->axis = input_axis_open(shell_window, b->axis_name);
+        b->axis = input_axis_open(program.window, b->axis_name);
     }
 }
 
@@ -63,7 +63,7 @@ void binding_close(menu_binding* b)
 int key_code_of(const char* name)
 {
     int code = 0;
-    return input_key_lookup(shell_window, &code, name) ? code : 0;
+    return input_key_lookup(program.window, &code, name) ? code : 0;
 }
 
 } // namespace

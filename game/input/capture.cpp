@@ -1,6 +1,6 @@
 #include "game/input/capture.h"
 
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
 #include "game/settings/records.h"
 #include "game/shell.h"
 #include "platform/input/axes.h"
@@ -28,7 +28,7 @@ int capture_key(int code, int esc_code)
         capture_end();
         return 1;
     }
-    const char* name = input_key_name(shell_window, code);
+    const char* name = input_key_name(program.window, code);
     if (!name)
         return 1;
     menu_binding* b = capture_binding;

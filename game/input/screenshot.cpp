@@ -1,6 +1,6 @@
 #include "game/input/screenshot.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/index.h"
 #include "foundation/image/image.h"
 

@@ -5,15 +5,20 @@
 #include "game/input/step_input.h"
 
 #include "bike/pending/bike.h"
+#include "bike/physics/physics_world.h"
 #include "game/input/camera_controls.h"
 #include "game/input/capture.h"
 #include "game/input/rider_controls.h"
 #include "game/input/screenshot.h"
+#include "game/pending/demo.h"
+#include "game/pending/menu.h"
+#include "game/pending/net.h"
 #include "game/pending/race.h"
 #include "game/settings/settings.h"
 #include "game/shell.h"
 #include "platform/input/axes.h"
 #include "platform/input/input.h"
+#include "track/load/track_choice.h"
 #include "track/pending/track.h"
 
 #include <algorithm>
@@ -51,7 +56,7 @@ bool pressed_binding(const menu_binding* b, int code, int pressed)
 void after_menu_input()
 {
     if (!track_loaded())
-        view_mode = 5;
+        program.view_mode = view_no_track;
 }
 
 // Lifts every bike clear of ground the editor may have raised under it.
@@ -70,17 +75,16 @@ void leave_editor_view()
     }
     if (contact_group)
         dJointGroupEmpty(contact_group);
-    view_mode = 3;
+    program.view_mode = view_chase;
 }
 
 void next_view_mode()
 {
-    switch (view_mode) {
-    case 0: view_mode = editor_enabled ? 2 : 3; break;
-    case 1: view_mode = 0; break;
-    case 2: leave_editor_view(); break;
-    case 3: view_mode = 4; break;
-    case 4: view_mode = 0; break;
+    switch (program.view_mode) {
+    case view_rider: program.view_mode = editor_enabled ? view_editor : view_chase; break;
+    case view_editor: leave_editor_view(); break;
+    case view_chase: program.view_mode = view_free_camera; break;
+    case view_free_camera: program.view_mode = view_rider; break;
     default: break;
     }
 }
@@ -103,14 +107,14 @@ void switch_rider(int direction)
 void race_view_key(int code, int pressed)
 {
     const ui_bindings& ui = ui_binding_records();
-    if (view_mode != 2 && pressed_binding(ui.chat, code, pressed)) {
+    if (program.view_mode != view_editor && pressed_binding(ui.chat, code, pressed)) {
         menu_mode = chat_mode;
         menu_selection = 0;
         return;
     }
-    if (view_mode == 5)
+    if (program.view_mode == view_no_track)
         return;
-    if (view_mode == 2 && editor_key(code, pressed))
+    if (program.view_mode == view_editor && editor_key(code, pressed))
         return;
     if (pressed_binding(ui.pause, code, pressed) && !online()) {
         paused = !paused;
@@ -141,7 +145,7 @@ void race_view_key(int code, int pressed)
         switch_rider(+1);
         return;
     }
-    if (view_mode != 2 && pressed_binding(ui.screenshot, code, pressed))
+    if (program.view_mode != view_editor && pressed_binding(ui.screenshot, code, pressed))
         screenshot_request();
 }
 
@@ -160,7 +164,7 @@ void handle_event(int code, int pressed)
         if (row.binding && row.binding->key_code != 0 && row.binding->key_code == code)
             row.value = pressed ? 1.0f : 0.0f;
     if (code == fixed_keys.cursor_left && fixed_keys.cursor_left != 0)
-        pointer_left_held = pressed;
+        program.pointer_left_held = pressed;
     if (capture_binding && pressed) {
         capture_key(code, fixed_keys.esc);
         return;
@@ -181,14 +185,14 @@ void handle_event(int code, int pressed)
 void take_events(double deadline)
 {
     int code, pressed;
-    if (deadline < loop_clock.last_frame) {
+    if (deadline < program.loop_clock.last_frame) {
         double whole = std::floor(deadline);
         int s = int(whole);
         int us = int((deadline - whole) * 1000000.0);
-        while (input_get_event_until(shell_window, &code, &pressed, s, us))
+        while (input_get_event_until(program.window, &code, &pressed, s, us))
             handle_event(code, pressed);
     } else {
-        while (input_get_event(shell_window, &code, &pressed))
+        while (input_get_event(program.window, &code, &pressed))
             handle_event(code, pressed);
     }
 }
@@ -223,9 +227,9 @@ void drive()
             race_time_trial_restart();
         if (bike* b = viewed_bike())
             input_ride(b, controls);
-    } else if (view_mode == 3) {
+    } else if (program.view_mode == view_chase) {
         chase_orbit_step(controls);
-    } else if (view_mode == 4) {
+    } else if (program.view_mode == view_free_camera) {
         bike* b = viewed_bike();
         free_camera_step(controls, b ? bike_get_frame_body(b) : nullptr, paused,
                          track_loaded() ? current_terrain : nullptr);
@@ -252,18 +256,18 @@ int step_input(double deadline)
     bool menu_open = menu_mode != -1;
     if (menu_open && own_rider() && !online())
         return 0;
-    if (view_mode == 2) {
+    if (program.view_mode == view_editor) {
         editor_update();
         if (!online())
             return 0;
-    } else if (!menu_open && view_mode != 5) {
+    } else if (!menu_open && program.view_mode != view_no_track) {
         drive();
     }
     if (online())
         paused = 0;
     net_update();
     if (!track_loaded())
-        view_mode = 5;
+        program.view_mode = view_no_track;
     return 1;
 }
 

@@ -10,7 +10,8 @@
 #include "game/settings/config_file.h"
 
 #include "foundation/files/stream.h"
-#include "foundation/files/utilities.h"
+#include "foundation/core/utilities.h"
+#include "foundation/files/name_pool.h"
 #include "game/settings/settings.h"
 #include "game/settings/skin_choices.h"
 #include "game/settings/stability.h"

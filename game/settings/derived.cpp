@@ -1,8 +1,12 @@
 // The render values that start-up derives once from the graphics settings,
 // after the settings file and before the command line so that options
 // override them. Single precision throughout, truncating toward zero.
-#include "foundation/shared/game_values.h"
 #include "game/settings/settings.h"
+
+#include "bike/roost/roost.h"
+#include "foundation/image/texture.h"
+#include "foundation/model/model.h"
+#include "track/terrain/detail.h"
 
 #include <algorithm>
 #include <cassert>
@@ -31,7 +35,4 @@ void settings_compute_derived()
 
     texture_detail = trunc_clamped_levels(settings.model_texture_detail.value);
     settings_compute_roost_frequency();
-
-    setting_fov = &settings.fov.value;
-    setting_model_detail = &settings.model_detail.value;
 }

@@ -2,7 +2,7 @@
 // handles; the first opens its axes, the last closes them.
 #include "platform/input/axes.h"
 
-#include "platform/input/devices.h"
+#include "platform/input/devices_internal.h"
 #include "platform/log/names.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The pointer device "cursor": no buttons, two axes giving the pointer's
 // position in client pixels of the window (0 x, 1 y), also while the
 // pointer is outside it.
-#include "platform/input/devices.h"
+#include "platform/input/devices_internal.h"
 
 #include "platform/log/names.h"
 #include "platform/window/window_internal.h"

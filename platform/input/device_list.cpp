@@ -2,7 +2,7 @@
 // devices themselves, and the roll call that finds them, belong to the
 // device module; this is what the window, the event getters and the key
 // names need of them.
-#include "platform/input/device.h"
+#include "platform/input/device_internal.h"
 
 #include "platform/log/names.h"
 #include "platform/window/window_internal.h"

@@ -8,7 +8,7 @@
 // Names are what bindings store, so a device name holds no blank and no
 // dot and never exceeds device_name_max bytes: every listed name can be
 // looked up again.
-#include "platform/input/devices.h"
+#include "platform/input/devices_internal.h"
 
 #include "platform/window/window_internal.h"
 

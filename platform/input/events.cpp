@@ -1,9 +1,9 @@
 // The event getters: pump the window's SDL events into the queue, pop
 // under the queue mutex, and only when nothing is due poll the active
 // devices and try once more.
-#include "platform/input/events.h"
+#include "platform/input/events_internal.h"
 
-#include "platform/input/device.h"
+#include "platform/input/device_internal.h"
 #include "platform/input/input.h"
 #include "platform/window/window_internal.h"
 

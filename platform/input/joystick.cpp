@@ -7,8 +7,8 @@
 // counterpart: opening axes or buttons always succeeds.
 #include "platform/input/joystick.h"
 
-#include "platform/input/devices.h"
-#include "platform/input/events.h"
+#include "platform/input/devices_internal.h"
+#include "platform/input/events_internal.h"
 #include "platform/log/log.h"
 #include "platform/log/names.h"
 

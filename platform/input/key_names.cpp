@@ -5,9 +5,9 @@
 // button ("Mouse.key[1]", "Mouse button 1"). Names handed out are pooled.
 #include "platform/input/input.h"
 
-#include "platform/input/device.h"
+#include "platform/input/device_internal.h"
 #include "platform/input/key_table.h"
-#include "platform/input/scancodes.h"
+#include "platform/input/scancodes_internal.h"
 #include "platform/log/names.h"
 
 #include <SDL.h>

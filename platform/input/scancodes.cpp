@@ -1,5 +1,5 @@
 // One table, both directions: scan_to_sdl inverts the same rows.
-#include "platform/input/scancodes.h"
+#include "platform/input/scancodes_internal.h"
 
 #include <array>
 

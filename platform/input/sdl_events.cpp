@@ -5,10 +5,10 @@
 // of key_close, size changes under the window mutex. Alt combinations and
 // F10 are system keys and give no events. Stamps are SDL's event times
 // moved onto the platform clock, never in the future and never going back.
-#include "platform/input/events.h"
+#include "platform/input/events_internal.h"
 
 #include "platform/clock/clock.h"
-#include "platform/input/device.h"
+#include "platform/input/device_internal.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/window/window_internal.h"

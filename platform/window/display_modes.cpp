@@ -60,7 +60,11 @@ const display_mode* win_list_modes()
 {
     if (mode_list_built)
         return mode_list.data();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (const char* why = win_choose_video_driver()) {
+        log_printf("Can't start video: %s\n", why);
+        return nullptr;
+    }
+    if (!win_video_init()) {
         log_printf("Can't start video: %s\n", SDL_GetError());
         return nullptr;
     }

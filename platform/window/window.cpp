@@ -14,11 +14,12 @@
 // from then on no event is translated.
 #include "platform/window/window_internal.h"
 
-#include "platform/input/device.h"
+#include "platform/input/device_internal.h"
 #include "platform/log/log.h"
 #include "platform/log/names.h"
 #include "platform/log/options.h"
 
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -98,7 +99,12 @@ static int win_start_video(bram_window* win)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // Leaving a fullscreen window restores the desktop mode and minimises it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (const char* why = win_choose_video_driver()) {
+        log_printf("Can't start video: %s\n", why);
+        fprintf(stderr, "Can't open a window: %s\n", why);
+        return 0;
+    }
+    if (!win_video_init()) {
         log_printf("Can't start video: %s\n", SDL_GetError());
         return 0;
     }

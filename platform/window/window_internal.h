@@ -1,8 +1,11 @@
 #pragma once
 // The window record and the window code's internal operations, shared by
-// the window and input modules of the platform layer only.
+// the window and input modules of the platform layer only. Window and input
+// include each other's internals because the window owns its input queue:
+// the window's event pump feeds the queue that input reads. Headers named
+// *_internal.h carry SDL types and are for platform/ alone.
 #include "platform/input/event_queue.h"
-#include "platform/input/scancodes.h"
+#include "platform/input/scancodes_internal.h"
 #include "platform/window/window.h"
 
 #include <SDL.h>
@@ -16,6 +19,14 @@
 #include <vector>
 
 struct input_device;
+
+// Before SDL's video starts: null when it may start (having kept SDL off
+// Wayland when no Wayland display is set), else why there is no display to
+// open a window on.
+const char* win_choose_video_driver();
+
+// Starts SDL's video; 1 on success, else SDL's error stands.
+int win_video_init();
 
 struct video_request {
     int width;

@@ -6,7 +6,7 @@
 #include "bike/physics/physics_world.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
-#include "foundation/gl/gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "track/terrain/terrain.h"
 
 #include <filesystem>
@@ -36,8 +36,8 @@ inline void bike_fixture_terrain(terrain& t, float side, float height)
 }
 
 struct BikeTest : testing::Test {
-    test_folder home;
-    test_folder install;
+    scratch_folder home;
+    scratch_folder install;
     gl_test_log log;
     terrain ground;
     terrain* saved_terrain = current_terrain;

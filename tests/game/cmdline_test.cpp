@@ -1,7 +1,13 @@
 #include "game/cmdline.h"
 
-#include "foundation/shared/game_values.h"
-#include "game/cmdline_values.h"
+#include "bike/robots/robots.h"
+#include "bike/roost/roost.h"
+#include "foundation/core/debug.h"
+#include "foundation/image/texture.h"
+#include "foundation/model/model.h"
+#include "track/terrain/detail.h"
+#include "game/options.h"
+#include "track/load/track_choice.h"
 #include "game/settings/settings.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +35,11 @@ void reset_all()
 {
     settings_test_reset();
     settings_compute_derived();
-    cmdline_values_reset();
+    options = {};
     debug_level = 0;
     no_vertex_arrays = 0;
     learn = 1;
+    practice = 0;
     erode = 0;
     editor_enabled = 0;
     track_folder = nullptr;
@@ -95,8 +102,8 @@ void run_cases(const std::vector<cmdline_case>& cases)
         EXPECT_EQ(r.ret, c.ret);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.messages, c.messages);
-        if (demo_argument) {
-            EXPECT_STRNE(demo_argument, past_the_end);
+        if (options.demo_argument) {
+            EXPECT_STRNE(options.demo_argument, past_the_end);
         }
         if (c.check)
             c.check();
@@ -106,31 +113,31 @@ void run_cases(const std::vector<cmdline_case>& cases)
 TEST_F(CmdlineTest, Flags)
 {
     run_cases({
-        {{}, 1, 0, ok, [] { EXPECT_EQ(demo_argument, nullptr); }},
-        {{"--fugly"}, 1, 0, ok, [] { EXPECT_EQ(fugly, 1); }},
-        {{"--nosound"}, 1, 0, ok, [] { EXPECT_EQ(no_sound, 1); }},
+        {{}, 1, 0, ok, [] { EXPECT_EQ(options.demo_argument, nullptr); }},
+        {{"--fugly"}, 1, 0, ok, [] { EXPECT_EQ(options.fugly, 1); }},
+        {{"--nosound"}, 1, 0, ok, [] { EXPECT_EQ(options.no_sound, 1); }},
         {{"--novertexarrays"}, 1, 0, ok, [] { EXPECT_EQ(no_vertex_arrays, 1); }},
         {{"--nolearn"}, 1, 0, ok, [] { EXPECT_EQ(learn, 0); }},
         {{"--debug"}, 1, 0, ok, [] { EXPECT_EQ(debug_level, 1); }},
         {{"--super-debug"}, 1, 0, ok, [] { EXPECT_EQ(debug_level, 2); }},
         {{"--super-debug", "--debug"}, 1, 0, ok, [] { EXPECT_EQ(debug_level, 1); }},
         {{"--practice"}, 1, 0, ok, [] { EXPECT_EQ(practice, 1); }},
-        {{"--warp"}, 1, 0, ok, [] { EXPECT_EQ(warp, 1); }},
-        {{"--record-video"}, 1, 0, ok, [] { EXPECT_EQ(record_video, 1); }},
+        {{"--warp"}, 1, 0, ok, [] { EXPECT_EQ(options.warp, 1); }},
+        {{"--record-video"}, 1, 0, ok, [] { EXPECT_EQ(options.record_video, 1); }},
         {{"--editor"}, 1, 0, ok, [] { EXPECT_EQ(editor_enabled, 1); }},
-        {{"--hidden-pause"}, 1, 0, ok, [] { EXPECT_EQ(show_pause, 0); EXPECT_EQ(show_hud, 1); }},
-        {{"--hidden-hud"}, 1, 0, ok, [] { EXPECT_EQ(show_hud, 0); EXPECT_EQ(show_pause, 1); }},
-        {{"--accurate-skip"}, 1, 0, ok, [] { EXPECT_EQ(accurate_skip, 1); }},
-        {{"--glfinish"}, 1, 0, ok, [] { EXPECT_EQ(gl_finish, 1); }},
+        {{"--hidden-pause"}, 1, 0, ok, [] { EXPECT_EQ(options.show_pause, 0); EXPECT_EQ(options.show_hud, 1); }},
+        {{"--hidden-hud"}, 1, 0, ok, [] { EXPECT_EQ(options.show_hud, 0); EXPECT_EQ(options.show_pause, 1); }},
+        {{"--accurate-skip"}, 1, 0, ok, [] { EXPECT_EQ(options.accurate_skip, 1); }},
+        {{"--glfinish"}, 1, 0, ok, [] { EXPECT_EQ(options.gl_finish, 1); }},
         // A flag is matched exactly: no value, no prefix.
-        {{"--fugly=1"}, 0, 1, "bad option '--fugly=1'\n", [] { EXPECT_EQ(fugly, 0); }},
+        {{"--fugly=1"}, 0, 1, "bad option '--fugly=1'\n", [] { EXPECT_EQ(options.fugly, 0); }},
         {{"--debugx"}, 0, 1, "bad option '--debugx'\n", nullptr},
         {{"--Debug"}, 0, 1, "bad option '--Debug'\n", nullptr},
         {{"--bogus"}, 0, 1, "bad option '--bogus'\n", nullptr},
         {{"-"}, 0, 1, "bad option '-'\n", nullptr},
         // Options before the bad one have been applied; the program ends anyway.
         {{"--debug", "--bogus", "--warp"}, 0, 1, "bad option '--bogus'\n",
-         [] { EXPECT_EQ(warp, 0); }},
+         [] { EXPECT_EQ(options.warp, 0); }},
     });
 }
 
@@ -163,12 +170,12 @@ TEST_F(CmdlineTest, ClampedNumbers)
         {{"--lod-scale", "1e9"}, 1, 0, ok, [] { EXPECT_EQ(lod_scale, 1000000.0f); }},
         {{"--lod-scale=2.5"}, 1, 0, ok, [] { EXPECT_EQ(lod_scale, 2.5f); }},
         {{"--lod-scale", "far"}, 0, 1, "Bad arg for --lod-scale\n", nullptr},
-        {{"--fake-lag", "2500"}, 1, 0, ok, [] { EXPECT_EQ(net_fake_lag, 1.0f); }},
-        {{"--fake-lag", "250"}, 1, 0, ok, [] { EXPECT_EQ(net_fake_lag, 0.25f); }},
-        {{"--fake-lag=-5"}, 1, 0, ok, [] { EXPECT_EQ(net_fake_lag, 0.0f); }},
+        {{"--fake-lag", "2500"}, 1, 0, ok, [] { EXPECT_EQ(options.net_fake_lag, 1.0f); }},
+        {{"--fake-lag", "250"}, 1, 0, ok, [] { EXPECT_EQ(options.net_fake_lag, 0.25f); }},
+        {{"--fake-lag=-5"}, 1, 0, ok, [] { EXPECT_EQ(options.net_fake_lag, 0.0f); }},
         {{"--fake-lag", "slow"}, 0, 1, "Bad arg for --fake-lag\n", nullptr},
-        {{"--fake-loss", "150"}, 1, 0, ok, [] { EXPECT_EQ(net_fake_loss, 100); }},
-        {{"--fake-loss=7"}, 1, 0, ok, [] { EXPECT_EQ(net_fake_loss, 7); }},
+        {{"--fake-loss", "150"}, 1, 0, ok, [] { EXPECT_EQ(options.net_fake_loss, 100); }},
+        {{"--fake-loss=7"}, 1, 0, ok, [] { EXPECT_EQ(options.net_fake_loss, 7); }},
         {{"--fake-loss", "some"}, 0, 1, "Bad arg for --fake-loss\n", nullptr},
     });
 }
@@ -184,15 +191,15 @@ TEST_F(CmdlineTest, UnclampedNumbers)
         {{"--lod-bias", "+"}, 0, 1, "Bad arg for --lod-bias\n", nullptr},
         {{"--max-detail-distance", "100"}, 1, 0, ok, nullptr},
         {{"--max-detail-distance", "far"}, 0, 1, "Bad arg for --max-detail-distance\n", nullptr},
-        {{"--rotate-lineup", "3"}, 1, 0, ok, [] { EXPECT_EQ(lineup_rotation, 3); }},
-        {{"--rotate-lineup=-1"}, 1, 0, ok, [] { EXPECT_EQ(lineup_rotation, -1); }},
+        {{"--rotate-lineup", "3"}, 1, 0, ok, [] { EXPECT_EQ(options.lineup_rotation, 3); }},
+        {{"--rotate-lineup=-1"}, 1, 0, ok, [] { EXPECT_EQ(options.lineup_rotation, -1); }},
         // Unchecked: no number leaves the value and the program goes on.
-        {{"--rotate-lineup", "many"}, 1, 0, ok, [] { EXPECT_EQ(lineup_rotation, 0); }},
+        {{"--rotate-lineup", "many"}, 1, 0, ok, [] { EXPECT_EQ(options.lineup_rotation, 0); }},
         {{"--draw-fps", "1"}, 1, 0, ok, [] { EXPECT_EQ(draw_fps, 1); }},
         {{"--draw-time=1"}, 1, 0, ok, [] { EXPECT_EQ(draw_time, 1); }},
         {{"--draw-ping", "0"}, 1, 0, ok, [] { EXPECT_EQ(draw_ping, 0); }},
         {{"--draw-ping", "yes"}, 1, 0, ok, [] { EXPECT_EQ(draw_ping, 0); }}, // as atoi
-        {{"--draw-render-stats", "1"}, 1, 0, ok, [] { EXPECT_EQ(draw_render_stats, 1); }},
+        {{"--draw-render-stats", "1"}, 1, 0, ok, [] { EXPECT_EQ(options.draw_render_stats, 1); }},
     });
 }
 
@@ -212,16 +219,16 @@ TEST_F(CmdlineTest, RangeCheckedNumbers)
         {{"--width", "wide"}, 0, 1, "Bad arg for --width\n", nullptr},
         {{"--height", "100"}, 0, 1, "Bad arg for --height\n", [] { EXPECT_EQ(yres, 480); }},
         {{"--height=99999999999"}, 0, 1, "Bad arg for --height\n", nullptr},
-        {{"--depth", "24"}, 1, 0, ok, [] { EXPECT_EQ(window_depth, 24); }},
-        {{"--depth=32"}, 1, 0, ok, [] { EXPECT_EQ(window_depth, 32); }},
-        {{"--depth", "768"}, 0, 1, "Bad arg for --depth\n", [] { EXPECT_EQ(window_depth, 16); }},
+        {{"--depth", "24"}, 1, 0, ok, [] { EXPECT_EQ(options.window_depth, 24); }},
+        {{"--depth=32"}, 1, 0, ok, [] { EXPECT_EQ(options.window_depth, 32); }},
+        {{"--depth", "768"}, 0, 1, "Bad arg for --depth\n", [] { EXPECT_EQ(options.window_depth, 16); }},
         {{"--depth", "0"}, 0, 1, "Bad arg for --depth\n", nullptr},
         {{"--depth", "deep"}, 0, 1, "Bad arg for --depth\n", nullptr},
-        {{"--lock-fps", "30"}, 1, 0, ok, [] { EXPECT_EQ(lock_fps, 30.0f); }},
-        {{"--lock-fps=59.94"}, 1, 0, ok, [] { EXPECT_EQ(lock_fps, 59.94f); }},
-        {{"--lock-fps", "0"}, 1, 0, ok, [] { EXPECT_EQ(lock_fps, 0.0f); }}, // off
+        {{"--lock-fps", "30"}, 1, 0, ok, [] { EXPECT_EQ(options.lock_fps, 30.0f); }},
+        {{"--lock-fps=59.94"}, 1, 0, ok, [] { EXPECT_EQ(options.lock_fps, 59.94f); }},
+        {{"--lock-fps", "0"}, 1, 0, ok, [] { EXPECT_EQ(options.lock_fps, 0.0f); }}, // off
         {{"--lock-fps", "0.001"}, 0, 1, "Bad arg for --lock-fps\n",
-         [] { EXPECT_EQ(lock_fps, 0.0f); }},
+         [] { EXPECT_EQ(options.lock_fps, 0.0f); }},
         {{"--lock-fps", "-30"}, 0, 1, "Bad arg for --lock-fps\n", nullptr},
         {{"--lock-fps", "1e6"}, 0, 1, "Bad arg for --lock-fps\n", nullptr},
         {{"--lock-fps", "nan"}, 0, 1, "Bad arg for --lock-fps\n", nullptr},
@@ -238,26 +245,26 @@ TEST_F(CmdlineTest, TextValues)
         {{"--track", "--debug"}, 1, 0, ok,
          [] { EXPECT_STREQ(track_folder, "--debug"); EXPECT_EQ(debug_level, 0); }},
         {{"--record-audio", "out.raw"}, 1, 0, ok,
-         [] { EXPECT_STREQ(record_audio_file, "out.raw"); }},
+         [] { EXPECT_STREQ(options.record_audio_file, "out.raw"); }},
         {{"--connect", "rutvale:race.example:4000"}, 1, 0, ok,
-         [] { EXPECT_STREQ(connect_server, "race.example:4000"); }},
+         [] { EXPECT_STREQ(options.connect_server, "race.example:4000"); }},
         {{"--connect=race.example"}, 1, 0, ok,
-         [] { EXPECT_STREQ(connect_server, "race.example"); }},
+         [] { EXPECT_STREQ(options.connect_server, "race.example"); }},
         {{"--track", "pinegully", "--connect", "host"}, 1, 0, ok,
          [] { EXPECT_EQ(track_folder, nullptr); }},
         {{"--connect", "host", "--track", "pinegully"}, 1, 0, ok,
          [] { EXPECT_EQ(track_folder, nullptr); }},
-        {{"--password", "s3cret"}, 1, 0, ok, [] { EXPECT_STREQ(connect_password, "s3cret"); }},
+        {{"--password", "s3cret"}, 1, 0, ok, [] { EXPECT_STREQ(options.connect_password, "s3cret"); }},
         {{"--chase-center", "1,2,3"}, 1, 0, ok, [] {
-             EXPECT_EQ(chase_center[0], 1.0f);
-             EXPECT_EQ(chase_center[1], 2.0f);
-             EXPECT_EQ(chase_center[2], 3.0f);
+             EXPECT_EQ(options.chase_center[0], 1.0f);
+             EXPECT_EQ(options.chase_center[1], 2.0f);
+             EXPECT_EQ(options.chase_center[2], 3.0f);
          }},
-        {{"--chase-center=0,2.5,-1"}, 1, 0, ok, [] { EXPECT_EQ(chase_center[2], -1.0f); }},
+        {{"--chase-center=0,2.5,-1"}, 1, 0, ok, [] { EXPECT_EQ(options.chase_center[2], -1.0f); }},
         {{"--chase-center", "1,2"}, 0, 1, "Bad arg for --chase-center\n",
-         [] { EXPECT_EQ(chase_center[1], 2.52f); }},
+         [] { EXPECT_EQ(options.chase_center[1], 2.52f); }},
         {{"--chase-center", "1,2,nan"}, 0, 1, "Bad arg for --chase-center\n",
-         [] { EXPECT_EQ(chase_center[0], 0.0f); }},
+         [] { EXPECT_EQ(options.chase_center[0], 0.0f); }},
         {{"--bikes", "4", "--debug"}, 1, 0, "--bikes doesn't do anything anymore\n",
          [] { EXPECT_EQ(debug_level, 1); }},
         {{"--bikes=4"}, 1, 0, "--bikes doesn't do anything anymore\n", nullptr},
@@ -281,36 +288,36 @@ TEST_F(CmdlineTest, MissingValues)
         EXPECT_EQ(r.status, 1) << name;
         EXPECT_EQ(r.messages, "Bad arg for " + option + "\n");
     }
-    EXPECT_EQ(record_audio_file, nullptr);
+    EXPECT_EQ(options.record_audio_file, nullptr);
     EXPECT_EQ(track_folder, nullptr);
 }
 
 TEST_F(CmdlineTest, FileArgumentsAndTheLoneDoubleDash)
 {
     run_cases({
-        {{"race.rvdemo"}, 1, 0, ok, [] { EXPECT_STREQ(demo_argument, "race.rvdemo"); }},
+        {{"race.rvdemo"}, 1, 0, ok, [] { EXPECT_STREQ(options.demo_argument, "race.rvdemo"); }},
         {{"--debug", "race.rvdemo", "--warp"}, 1, 0, ok, [] {
-             EXPECT_STREQ(demo_argument, "race.rvdemo");
-             EXPECT_EQ(warp, 1);
+             EXPECT_STREQ(options.demo_argument, "race.rvdemo");
+             EXPECT_EQ(options.warp, 1);
          }},
         {{"a.rvdemo", "b.rvdemo"}, 0, 1, "Too many files!\n", nullptr},
         {{"-odd.rvdemo"}, 0, 1, "bad option '-odd.rvdemo'\n", nullptr},
-        {{"--", "-odd.rvdemo"}, 1, 0, ok, [] { EXPECT_STREQ(demo_argument, "-odd.rvdemo"); }},
+        {{"--", "-odd.rvdemo"}, 1, 0, ok, [] { EXPECT_STREQ(options.demo_argument, "-odd.rvdemo"); }},
         // After "--" nothing is an option, not even a flag.
         {{"--", "--debug"}, 1, 0, ok, [] {
-             EXPECT_STREQ(demo_argument, "--debug");
+             EXPECT_STREQ(options.demo_argument, "--debug");
              EXPECT_EQ(debug_level, 0);
          }},
         {{"--debug", "--", "--warp", "x"}, 0, 1, "Too many files!\n",
-         [] { EXPECT_EQ(debug_level, 1); EXPECT_EQ(warp, 0); }},
-        {{"--", "--"}, 1, 0, ok, [] { EXPECT_STREQ(demo_argument, "--"); }},
+         [] { EXPECT_EQ(debug_level, 1); EXPECT_EQ(options.warp, 0); }},
+        {{"--", "--"}, 1, 0, ok, [] { EXPECT_STREQ(options.demo_argument, "--"); }},
         // A lone "--" last ends the list; nothing past it is read.
-        {{"--"}, 1, 0, ok, [] { EXPECT_EQ(demo_argument, nullptr); }},
+        {{"--"}, 1, 0, ok, [] { EXPECT_EQ(options.demo_argument, nullptr); }},
         {{"--warp", "--"}, 1, 0, ok, [] {
-             EXPECT_EQ(warp, 1);
-             EXPECT_EQ(demo_argument, nullptr);
+             EXPECT_EQ(options.warp, 1);
+             EXPECT_EQ(options.demo_argument, nullptr);
          }},
-        {{"race.rvdemo", "--"}, 1, 0, ok, [] { EXPECT_STREQ(demo_argument, "race.rvdemo"); }},
+        {{"race.rvdemo", "--"}, 1, 0, ok, [] { EXPECT_STREQ(options.demo_argument, "race.rvdemo"); }},
         // "--" after a value option's name is that option's value.
         {{"--track", "--"}, 1, 0, ok, [] { EXPECT_STREQ(track_folder, "--"); }},
     });

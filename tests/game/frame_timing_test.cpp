@@ -24,7 +24,7 @@ struct FrameTiming : testing::Test {
         fake_ms = 1000000;
         sleeps = 0;
         time_set_hooks(fake_counter, fake_block);
-        c.last_frame = clock_seconds();
+        c.last_frame = frame_time_now();
     }
     void TearDown() override { time_set_hooks(nullptr, nullptr); }
 };

@@ -1,5 +1,7 @@
 #include "program_run.h"
 
+#include "support/scratch_folder.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -19,16 +22,14 @@ namespace {
 // What the tests made, undone when the test program ends, also after a
 // failed assertion left a child running or a folder behind.
 struct leftovers {
-    std::vector<std::string> folders;
+    std::vector<std::unique_ptr<scratch_folder>> folders;
     std::vector<pid_t> children;
     ~leftovers()
     {
         for (pid_t pid : children)
             if (kill(pid, SIGKILL) == 0)
                 waitpid(pid, nullptr, 0);
-        std::error_code ec;
-        for (const std::string& f : folders)
-            std::filesystem::remove_all(f, ec);
+        folders.clear();  // once no child writes into them
     }
 };
 
@@ -38,11 +39,8 @@ leftovers made;
 
 std::string make_temp_dir()
 {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "rvprogXXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        return {};
-    made.folders.push_back(tmpl);
-    return tmpl;
+    made.folders.push_back(std::make_unique<scratch_folder>("rvprog"));
+    return made.folders.back()->path;
 }
 
 env_changes private_env(const std::string& home)

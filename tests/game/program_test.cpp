@@ -74,4 +74,19 @@ TEST(Program, BadCommandLineEndsBeforeAnyWindow)
     EXPECT_TRUE(r.err.ends_with("Too many files!\n")) << r.err;
 }
 
+// Without any display the game does not fall back to an invisible window:
+// one line, status 1; and nothing of SDL's comes before its own messages.
+TEST(Program, WithoutAnyDisplayEndsWithOneLine)
+{
+    std::string home = make_temp_dir();
+    env_changes env = private_env(home);
+    env.insert(env.end(), {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"});
+    run_result r = run_program({}, env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Can't open a window: no display\n");
+    r = run_program({"--bogus"}, env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("bad option '--bogus'\n")) << r.err;
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers every test suite shares: reading a file back, a log file of the
 // current test's own, and the console lines printed since console_clear().
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "platform/log/log.h"
 
 #include <gtest/gtest.h>
@@ -13,27 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool rv_under_asan = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool rv_under_asan = true;
-#else
-constexpr bool rv_under_asan = false;
-#endif
-#else
-constexpr bool rv_under_asan = false;
-#endif
-
-// AddressSanitizer reserves terabytes of address space for its shadow
-// memory, so a test that caps the address space cannot run under it.
-#define RV_SKIP_ADDRESS_CAP_UNDER_ASAN()                                                  \
-    do {                                                                                  \
-        if (rv_under_asan)                                                                \
-            GTEST_SKIP() << "caps the address space, which AddressSanitizer's shadow "    \
-                            "memory needs";                                               \
-    } while (0)
 
 inline std::string read_text(const std::string& path)
 {

@@ -1,6 +1,5 @@
 #pragma once
 // Terrain, track load and editor: not built yet; no track ever loads.
-#include "foundation/shared/game_values.h"
 #include "track/terrain/terrain.h"
 
 // Until the track load exists, tests set track_loaded_stand_in to run the

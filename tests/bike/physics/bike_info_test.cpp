@@ -1,6 +1,6 @@
 #include "bike/physics/bike_info.h"
 
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // the folder list and the index forgotten before and after each test.
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -75,13 +76,13 @@ inline std::string saf_bytes(const std::vector<std::pair<std::string, std::strin
 
 class file_world : public testing::Test {
 protected:
+    scratch_folder scratch{"rvfiles"};
     fs::path root, user, install;
 
     void SetUp() override
     {
-        std::string tmpl = (fs::temp_directory_path() / "rvfilesXXXXXX").string();
-        ASSERT_TRUE(mkdtemp(tmpl.data()));
-        root = tmpl;
+        ASSERT_FALSE(scratch.path.empty());
+        root = scratch.path;
         user = root / "xdg" / "Rutvale";
         install = root / "install";
         fs::create_directories(install);
@@ -93,8 +94,6 @@ protected:
     void TearDown() override
     {
         forget();
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     static void forget()

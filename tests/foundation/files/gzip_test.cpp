@@ -1,4 +1,4 @@
-#include "foundation/files/console.h"
+#include "foundation/core/console.h"
 #include "foundation/files/stream.h"
 #include "file_fixture.h"
 

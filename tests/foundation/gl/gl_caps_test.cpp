@@ -1,7 +1,7 @@
 // The capabilities record, for real on the test's GL context.
 #include "foundation/gl/gl_caps.h"
 
-#include "gl_test_context.h"
+#include "support/gl_test_context.h"
 
 #include <cstring>
 

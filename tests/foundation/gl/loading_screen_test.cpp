@@ -5,9 +5,8 @@
 
 #include "foundation/gl/view.h"
 #include "foundation/image/texture.h"
-#include "foundation/shared/game_values.h"
 #include "foundation/text/text.h"
-#include "gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "../text/font_fixture.h"
 
 namespace {
@@ -15,8 +14,6 @@ namespace {
 struct LoadingScreen : testing::Test {
     font_saver keep{&font_main};
     gl_test_log log;
-    double fov = 90;
-    const double* saved_fov = setting_fov;
 
     void SetUp() override
     {
@@ -30,12 +27,10 @@ struct LoadingScreen : testing::Test {
         for (size_t i = 0; i < title.pixels.size(); i += 3)
             title.pixels[i] = 255;
         loading_screen_set_title(tex_create(title.pixels, 2, 2, 3));
-        setting_fov = &fov;
-        view_set_projection(gl_test_width, gl_test_height);
+        view_set_projection(gl_test_width, gl_test_height, 90);
         glClearColor(0, 0, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    void TearDown() override { setting_fov = saved_fov; }
 };
 
 using rgba = std::array<uint8_t, 4>;

@@ -2,7 +2,7 @@
 #include "foundation/gl/shaders.h"
 
 #include "foundation/gl/gl_caps.h"
-#include "gl_test_context.h"
+#include "support/gl_test_context.h"
 
 namespace {
 
@@ -130,12 +130,8 @@ TEST_F(shader_fixture, LitProgramLightsAQuad)
     glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, white);
     glMaterialf(GL_FRONT, GL_SHININESS, 10);
     glFogf(GL_FOG_DENSITY, 0);
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
     const uint8_t red[4] = {255, 0, 0, 255};
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, red);
+    GLuint tex = gl_test_texture(1, 1, 4, red);
     shader_use(shader_lit);
     glBegin(GL_QUADS);
     glNormal3f(0, 0, 1);
@@ -156,31 +152,8 @@ TEST_F(shader_fixture, LitProgramLightsAQuad)
 // A reflection straight along the map's +y samples the map's centre.
 TEST_F(shader_fixture, EnvProgramSamplesTheCentreStraightUp)
 {
-    glViewport(0, 0, gl_test_width, gl_test_height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(-0.1, 0.1, -0.1, 0.1, 1, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Outer texels red, the middle 2 x 2 green.
-    std::vector<uint8_t> map(4 * 4 * 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            bool mid = (x == 1 || x == 2) && (y == 1 || y == 2);
-            uint8_t* p = &map[size_t(y * 4 + x) * 4];
-            p[0] = mid ? 0 : 255;
-            p[1] = mid ? 255 : 0;
-            p[2] = 0;
-            p[3] = 255;
-        }
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, map.data());
+    gl_test_frustum_view(0.1);
+    GLuint tex = gl_test_centre_map(4);
     // The view ray off a quad facing the eye comes back along eye +z; turn
     // that onto the map's +y.
     const float m[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
@@ -201,16 +174,6 @@ TEST_F(shader_fixture, EnvProgramSamplesTheCentreStraightUp)
     glDeleteTextures(1, &tex);
 }
 
-GLuint one_texel(const uint8_t rgba[4])
-{
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return tex;
-}
-
 // Only the specular term lights the quad (black diffuse and ambient), at
 // rdl = 0.894: the map's exponent 0.125 at alpha 0 gives 0.986, alpha 1
 // hands the exponent back to the material's 1 and gives 0.894.
@@ -222,14 +185,7 @@ TEST_F(shader_fixture, SpecularMapAlphaChoosesTheExponent)
     const uint8_t flat[4] = {128, 128, 255, 255};
     for (int alpha : {0, 255}) {
         SCOPED_TRACE(alpha);
-        glViewport(0, 0, gl_test_width, gl_test_height);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glFrustum(-0.1, 0.1, -0.1, 0.1, 1, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl_test_frustum_view(0.1);
         const float light_dir[4] = {0, 0.5f, 1, 0};
         const float none[4] = {0, 0, 0, 1};
         const float full[4] = {1, 1, 1, 1};
@@ -242,7 +198,7 @@ TEST_F(shader_fixture, SpecularMapAlphaChoosesTheExponent)
         glMaterialf(GL_FRONT, GL_SHININESS, 1);
         glFogf(GL_FOG_DENSITY, 0);
         const uint8_t spec[4] = {255, 255, 255, uint8_t(alpha)};
-        GLuint maps[3] = {one_texel(white), one_texel(flat), one_texel(spec)};
+        GLuint maps[3] = {gl_test_texture(1, 1, 4, white), gl_test_texture(1, 1, 4, flat), gl_test_texture(1, 1, 4, spec)};
         for (int unit = 2; unit >= 0; --unit) {
             gl_caps.glActiveTextureARB(GLenum(GL_TEXTURE0_ARB + unit));
             glBindTexture(GL_TEXTURE_2D, maps[unit]);

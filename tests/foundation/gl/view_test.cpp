@@ -1,8 +1,7 @@
 // The projection's half extents, its matrices and the flat rectangle.
 #include "foundation/gl/view.h"
 
-#include "foundation/shared/game_values.h"
-#include "gl_test_context.h"
+#include "support/gl_test_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,11 +38,7 @@ TEST(View, HalfExtentsKeepTheAngleAcrossA4To3Width)
 TEST(View, ProjectionSetsViewportFrustumAndExtents)
 {
     REQUIRE_GL();
-    double fov = 90;
-    const double* saved = setting_fov;
-    setting_fov = &fov;
-    view_set_projection(1280, 720);
-    setting_fov = saved;
+    view_set_projection(1280, 720, 90);
     EXPECT_NEAR(view_half_width, 1.333333f, 1e-5);
     EXPECT_NEAR(view_half_height, 0.75f, 1e-5);
     GLint vp[4];
@@ -70,7 +65,7 @@ TEST(View, ProjectionSetsViewportFrustumAndExtents)
 TEST(View, DrawRectFillsItsArea)
 {
     REQUIRE_GL();
-    view_set_projection(gl_test_width, gl_test_height);
+    view_set_projection(gl_test_width, gl_test_height, 110);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glLoadIdentity();

@@ -1,6 +1,6 @@
 // Decoding the picture formats from small in-memory fixtures.
 #include "foundation/image/image.h"
-#include "support/test_support.h"
+#include "support/sanitizers.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -81,14 +81,14 @@ TEST(ImageDecode, Q7KeepsAlphaAndQ6ReadAsRgbaIsOpaque)
     std::vector<uint8_t> q7 = bytes("Q7 2 1\n", {1, 2, 3, 200, 1, 1, 1, 10});
     image_input in = image_input_bytes(q7);
     char magic[4];
-    ASSERT_TRUE(input_word(in, magic, sizeof magic));
+    ASSERT_TRUE(image_input_word(in, magic, sizeof magic));
     mip_image m;
     ASSERT_EQ(pred_image_read(magic, in, &m, 4), 1);
     EXPECT_EQ(level0(m), (std::vector<uint8_t>{1, 2, 3, 200, 2, 3, 4, 210}));
 
     std::vector<uint8_t> q6 = bytes("Q6 1 1\n", {7, 8, 9});
     in = image_input_bytes(q6);
-    ASSERT_TRUE(input_word(in, magic, sizeof magic));
+    ASSERT_TRUE(image_input_word(in, magic, sizeof magic));
     ASSERT_EQ(pred_image_read(magic, in, &m, 4), 1);
     EXPECT_EQ(level0(m), (std::vector<uint8_t>{7, 8, 9, 255}));
 }
@@ -160,7 +160,7 @@ size_t mapped_bytes()
 // than the chain itself, not a second copy of the body beside it.
 TEST(ImageDecodeDeathTest, PredictiveBodyCostsNoMoreThanItsChain)
 {
-    RV_SKIP_ADDRESS_CAP_UNDER_ASAN();
+    SKIP_UNDER_ASAN_WITH_ADDRESS_CAP();
     constexpr int side = 4096;
     constexpr size_t margin = 32 << 20;
     std::vector<uint8_t> file = bytes("Q7 4096 4096\n");
@@ -173,7 +173,7 @@ TEST(ImageDecodeDeathTest, PredictiveBodyCostsNoMoreThanItsChain)
             image_input in = image_input_bytes(file);
             char magic[4];
             mip_image m;
-            int ok = input_word(in, magic, sizeof magic) && pred_image_read(magic, in, &m, 4) &&
+            int ok = image_input_word(in, magic, sizeof magic) && pred_image_read(magic, in, &m, 4) &&
                      m.pixels[0] == 255;
             _exit(ok ? 0 : 2);
         },

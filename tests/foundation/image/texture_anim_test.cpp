@@ -2,9 +2,9 @@
 // purge, and damaged files refused with their messages.
 #include "foundation/image/texture.h"
 
-#include "foundation/gl/gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "foundation/image/image.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ int shown_red(unsigned tid)
 }
 
 struct TextureAnim : testing::Test {
-    test_folder folder;
+    scratch_folder folder;
     int saved_debug = debug_level;
     void SetUp() override
     {
@@ -88,8 +88,6 @@ TEST_F(TextureAnim, PngFramesAndPurge)
 {
     const uint8_t red[] = {200, 0, 0}, blue[] = {0, 0, 200};
     std::string a = folder.path + "/a.png", b = folder.path + "/b.png";
-    folder.files.push_back(a);
-    folder.files.push_back(b);
     ASSERT_EQ(image_png_write_rgb(a.c_str(), red, 1, 1), 1);
     ASSERT_EQ(image_png_write_rgb(b.c_str(), blue, 1, 1), 1);
     int saved_generation = texture_generation;
@@ -151,7 +149,6 @@ TEST_F(TextureAnim, DamagedFilesAreRefusedWithTheirMessage)
     // Frames of different depth: an RGBA inline frame and an RGB PNG.
     const uint8_t rgb[] = {1, 2, 3};
     std::string p = folder.path + "/rgb.png";
-    folder.files.push_back(p);
     ASSERT_EQ(image_png_write_rgb(p.c_str(), rgb, 1, 1), 1);
     console_clear();
     EXPECT_EQ(load("depth.seq", "ANIM1 1 2 1 0 0 " + q7_frame(1) + "PNG " + p + "\n"), 0u);
@@ -162,7 +159,6 @@ TEST_F(TextureAnim, DamagedFilesAreRefusedWithTheirMessage)
     constexpr int side = 2048, frames = 100;
     std::vector<uint8_t> black(size_t(side) * side * 3);
     std::string big = folder.path + "/big.png";
-    folder.files.push_back(big);
     ASSERT_EQ(image_png_write_rgb(big.c_str(), black.data(), side, side), 1);
     std::string seq = "ANIM1 1 " + std::to_string(frames) + " 1 0 0\n";
     for (int i = 0; i < frames; ++i)

@@ -2,9 +2,9 @@
 // the detail skip, wrap flags from names, generations and purges.
 #include "foundation/image/texture.h"
 
-#include "foundation/gl/gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "foundation/image/image.h"
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ std::array<uint8_t, 3> grey(int, int)
 }
 
 struct TextureCache : testing::Test {
-    test_folder folder;
+    scratch_folder folder;
     int saved_detail = texture_detail;
     int saved_debug = debug_level;
     int saved_generation = texture_generation;
@@ -107,7 +107,6 @@ TEST_F(TextureCache, FormatsByFirstWordThenPng)
 
     const uint8_t bottom_up[] = {0, 0, 255, 255, 0, 0};  // blue row, then red row
     std::string png = folder.path + "/shot.png";
-    folder.files.push_back(png);
     ASSERT_EQ(image_png_write_rgb(png.c_str(), bottom_up, 1, 2), 1);
     unsigned b = tex_load(png.c_str());
     ASSERT_NE(b, 0u);

@@ -2,7 +2,7 @@
 // detail skip.
 #include "foundation/image/texture.h"
 
-#include "foundation/gl/gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "foundation/image/mip_image.h"
 
 namespace {

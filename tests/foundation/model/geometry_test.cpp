@@ -187,9 +187,8 @@ TEST(ModelLod, PickByDistanceScaleAndBias)
 TEST(ModelPov, OneTriangleExport)
 {
     auto m = triangle({0, 1, 1, 1, 0, 0});
-    test_folder dir;
+    scratch_folder dir;
     std::string path = dir.path + "/m.pov";
-    dir.files.push_back(path);
     data_file* f = file_open(path.c_str(), "wb");
     ASSERT_TRUE(f);
     model_export_pov(m.get(), f);

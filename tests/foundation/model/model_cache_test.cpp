@@ -2,7 +2,7 @@
 // purge by generation.
 #include "foundation/model/model.h"
 
-#include "foundation/shared/game_values.h"
+#include "foundation/core/debug.h"
 #include "model_fixture.h"
 
 namespace {
@@ -11,7 +11,7 @@ const char* const triangle =
     "QB1\n8 1 1 1 1 3 1\n0 0 0 0 0 1 0 0\n1 0 0 0 0 1 1 0\n0 1 0 0 0 1 0 1\n0 1 2\n";
 
 struct model_cache_fixture : testing::Test {
-    test_folder dir;
+    scratch_folder dir;
     int saved_generation = model_generation;
     int saved_debug = debug_level;
     void SetUp() override { console_clear(); }

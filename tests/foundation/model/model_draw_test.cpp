@@ -4,9 +4,8 @@
 
 #include "foundation/gl/gl_caps.h"
 #include "foundation/gl/shaders.h"
-#include "foundation/shared/game_values.h"
-#include "foundation/gl/gl_test_context.h"
-#include "foundation/test_folder.h"
+#include "support/gl_test_context.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -26,16 +25,9 @@ std::string floor_submesh(const char* header, float x, const char* weights = "")
 // comes towards the viewer.
 void view_from_above()
 {
-    glViewport(0, 0, gl_test_width, gl_test_height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(-0.4, 0.4, -0.4, 0.4, 1, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl_test_frustum_view(0.4);
     glTranslatef(0, 0, -5);
     glRotatef(90, 1, 0, 0);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);
@@ -45,38 +37,14 @@ const float eye_above[3] = {0, 5, 0};
 const float origin[3] = {0, 0, 0};
 const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-// The reflection map: outer texels red, the middle 2 x 2 green.
-GLuint centre_map()
-{
-    std::vector<uint8_t> map(4 * 4 * 3);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            bool mid = (x == 1 || x == 2) && (y == 1 || y == 2);
-            uint8_t* p = &map[size_t(y * 4 + x) * 3];
-            p[0] = mid ? 0 : 255;
-            p[1] = mid ? 255 : 0;
-            p[2] = 0;
-        }
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, map.data());
-    return tex;
-}
-
 struct model_draw_fixture : testing::Test {
     gl_test_log log;
-    test_folder dir;
+    scratch_folder dir;
     int saved_no_vertex_arrays = no_vertex_arrays;
     void SetUp() override
     {
         REQUIRE_GL();
         gl_init_extensions();
-        camera_position[0] = eye_above[0];
-        camera_position[1] = eye_above[1];
-        camera_position[2] = eye_above[2];
         lod_scale = 1;
         lod_bias = 0;
     }
@@ -131,7 +99,7 @@ TEST_F(model_draw_fixture, EnvironmentPassOnTheCpuLooksUpTheCentreStraightDown)
     EXPECT_EQ(model_has_env(m), 1);
     EXPECT_EQ(m->display_list, 0u);
     view_from_above();
-    GLuint tex = centre_map();
+    GLuint tex = gl_test_centre_map(3);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     int faces = model_faces_drawn;
@@ -157,7 +125,7 @@ TEST_F(model_draw_fixture, EnvironmentPassWithShaders)
     ASSERT_TRUE(m);
     EXPECT_NE(m->display_list, 0u);  // the shader finds the coordinates
     view_from_above();
-    GLuint tex = centre_map();
+    GLuint tex = gl_test_centre_map(3);
     // Eye +z (back at the viewer) onto the map's +y.
     const float envmat[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
     shader_set_envmat(envmat);
@@ -219,15 +187,15 @@ TEST_F(model_draw_fixture, LevelOfDetailChoosesWhatIsDrawn)
     model* m = load("far.qb", "QB1\n" + floor_submesh("8 1 1 1 1", -1.5f));
     ASSERT_TRUE(m);
     ASSERT_TRUE(m->next_lod);
-    camera_position[1] = 1;  // closer than 2 feet: the head
+    const float eye_near[3] = {0, 1, 0};  // closer than 2 feet: the head
+    const float eye_far[3] = {0, 2, 0};   // from 2 feet: LOD 1
     view_from_above();
-    model_draw_lit_rigid(m, eye_above, origin, identity);
+    model_draw_lit_rigid(m, eye_near, origin, identity);
     std::vector<uint8_t> frame = gl_test_read_frame();
     EXPECT_EQ(gl_test_pixel(frame, 12, 32)[0], 255);
     EXPECT_EQ(gl_test_pixel(frame, 52, 32)[0], 0);
-    camera_position[1] = 2;  // from 2 feet: LOD 1
     view_from_above();
-    model_draw_lit_rigid(m, eye_above, origin, identity);
+    model_draw_lit_rigid(m, eye_far, origin, identity);
     frame = gl_test_read_frame();
     EXPECT_EQ(gl_test_pixel(frame, 12, 32)[0], 0);
     EXPECT_EQ(gl_test_pixel(frame, 52, 32)[0], 255);

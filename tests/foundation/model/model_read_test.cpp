@@ -73,7 +73,7 @@ TEST(ModelRead, GoodAndDamagedFiles)
         {"empty file", "", 0},
         {"text", "hello world\n", 0},
     };
-    test_folder dir;
+    scratch_folder dir;
     for (const read_case& c : cases) {
         SCOPED_TRACE(c.label);
         console_clear();
@@ -98,7 +98,7 @@ TEST(ModelRead, MissingFileIsSilent)
 
 TEST(ModelRead, SubmeshValuesAndReflectiveAlpha)
 {
-    test_folder dir;
+    scratch_folder dir;
     std::string path = dir.write("m.qb", qb1(lit_submesh() + env_submesh()));
     std::unique_ptr<model> m = model_read(path.c_str());
     ASSERT_TRUE(m);
@@ -123,7 +123,7 @@ TEST(ModelRead, SubmeshValuesAndReflectiveAlpha)
 
 TEST(ModelRead, LegacyDefaults)
 {
-    test_folder dir;
+    scratch_folder dir;
     std::string path =
         dir.write("m.qb", std::string("  3 1\n") + triangle_vertices + "0 1 2\n");
     std::unique_ptr<model> m = model_read(path.c_str());
@@ -137,7 +137,7 @@ TEST(ModelRead, LegacyDefaults)
 
 TEST(ModelRead, BoneWeightsAreNormalisedAndRestPoseKept)
 {
-    test_folder dir;
+    scratch_folder dir;
     std::string path = dir.write("m.qb",
                                  "QB2 2 rider\n"
                                  "8 1 1 1 1 3 1\n"
@@ -162,7 +162,7 @@ TEST(ModelRead, BoneWeightsAreNormalisedAndRestPoseKept)
 
 TEST(ModelRead, QbWithMissingWeightIsDamaged)
 {
-    test_folder dir;
+    scratch_folder dir;
     std::string path = dir.write("m.qb",
                                  "QB2 2 rider\n"
                                  "8 1 1 1 1 3 1\n"

@@ -2,7 +2,7 @@
 #include "foundation/text/font.h"
 
 #include "foundation/files/stream.h"
-#include "foundation/gl/gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "foundation/image/image.h"
 #include "font_fixture.h"
 
@@ -69,12 +69,11 @@ TEST(Font, WithoutMarkersEveryCharacterGetsTheWholePicture)
 
 TEST(Font, RgbPictureGetsAWholeRgbaChain)
 {
-    test_folder folder;
+    scratch_folder folder;
     // 4 x 2 RGB, stored bottom-up: the top row starts with the marker.
     const uint8_t rgb[] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9,
                            255, 0, 255, 9, 9, 9, 255, 0, 255, 9, 9, 9};
     std::string path = folder.path + "/font.png";
-    folder.files.push_back(path);
     ASSERT_EQ(image_png_write_rgb(path.c_str(), rgb, 4, 2), 1);
     font f;
     font_build(&f, path.c_str(), "ab");

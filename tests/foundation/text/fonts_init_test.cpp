@@ -1,7 +1,7 @@
 // The three fonts and data-named pictures found through the data folders.
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
-#include "foundation/gl/gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "foundation/image/image.h"
 #include "foundation/image/texture.h"
 #include "foundation/text/font.h"
@@ -11,7 +11,7 @@ namespace {
 
 // Data folder 0 in a temporary folder of the test's own.
 struct user_folder {
-    test_folder home;
+    scratch_folder home;
     std::string rutvale = home.path + "/Rutvale";
     user_folder()
     {
@@ -21,15 +21,10 @@ struct user_folder {
     }
     ~user_folder()
     {
-        for (const std::string& f : home.files)
-            std::remove(f.c_str());
-        home.files.clear();
-        rmdir(rutvale.c_str());
         unsetenv("XDG_DATA_HOME");
         data_folders_test_reset();
         file_index_test_reset();
     }
-    void add(const char* name) { home.files.push_back(rutvale + "/" + name); }
 };
 
 TEST(FontsInit, BuildsTheThreeFontsFromTheDataFolders)
@@ -41,8 +36,6 @@ TEST(FontsInit, BuildsTheThreeFontsFromTheDataFolders)
     // One marker after two columns; the rest opaque white (bottom-up rows).
     const uint8_t rgb[] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
                            255, 0, 255, 255, 255, 255, 255, 0, 255, 255, 255, 255};
-    data.add("font.png");
-    data.add("numbers.png");
     ASSERT_EQ(image_png_write_rgb("@font.png", rgb, 4, 2), 1);
     ASSERT_EQ(image_png_write_rgb("@numbers.png", rgb, 4, 2), 1);
     const char* unreadable = nullptr;
@@ -65,7 +58,6 @@ TEST(DataPictures, Grey16RoundTripAndDataNamedTextures)
     REQUIRE_GL();
     user_folder data;
     const uint16_t samples[] = {0, 1, 0x1234, 0xFFFF, 0x8000, 7};
-    data.add("height.png");
     ASSERT_EQ(image_png_write_grey16("@height.png", samples, 3, 2), 1);
     grey16_image g;
     ASSERT_EQ(image_png_read_grey16("@height.png", &g), 1);
@@ -74,7 +66,6 @@ TEST(DataPictures, Grey16RoundTripAndDataNamedTextures)
     EXPECT_EQ(g.samples, std::vector<uint16_t>(samples, samples + 6));
     EXPECT_EQ(image_png_write_grey16("@bad.png", samples, 0, 2), 0);
 
-    data.add("title.ppm");
     const uint8_t rgb[] = {1, 2, 3};
     ASSERT_EQ(image_png_write_rgb("@title.ppm", rgb, 1, 1), 1);  // PNG bytes, any name
     unsigned tid = tex_load("!@title.ppm");

@@ -2,8 +2,9 @@
 // buffers and the number-plate textures.
 #include "foundation/text/text.h"
 
-#include "foundation/gl/gl_test_context.h"
+#include "support/gl_test_context.h"
 #include "foundation/image/texture.h"
+#include "foundation/text/text_texture.h"
 #include "font_fixture.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "foundation/model/model.h"
 #include "foundation/text/font.h"
 #include "game/discovery.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,10 @@
 namespace {
 
 struct SampleData : testing::Test {
-    std::string home;
+    scratch_folder scratch{"rvsample"};
+    std::string home = scratch.path;
     void SetUp() override
     {
-        char tmpl[] = "/tmp/rvsampleXXXXXX";
-        home = mkdtemp(tmpl);
         setenv("RV_HOME", RV_RUN_DIR, 1);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_DATA_HOME", home.c_str(), 1);

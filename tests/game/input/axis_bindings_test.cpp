@@ -3,12 +3,15 @@
 #include "game/input/bindings.h"
 #include "game/input/capture.h"
 #include "game/input/step_input.h"
+#include "game/pending/menu.h"
+#include "game/pending/net.h"
 #include "game/pending/race.h"
 #include "game/settings/settings.h"
 #include "game/shell.h"
 #include "platform/input/axes.h"
 #include "platform/window/window.h"
-#include "platform/window_test_env.h"
+#include "support/window_test_env.h"
+#include "track/load/track_choice.h"
 #include "track/pending/track.h"
 
 #include <SDL.h>
@@ -37,27 +40,27 @@ struct AxisBindings : testing::Test {
         ASSERT_GE(index, 0) << SDL_GetError();
         pad = SDL_JoystickOpen(index);
         ASSERT_NE(pad, nullptr);
-        shell_window = gl_open("Rutvale test", 320, 240, 24, 0, 16, 0, 0);
-        ASSERT_NE(shell_window, nullptr);
-        const char* const* names = win_axis_names(shell_window);
+        program.window = gl_open("Rutvale test", 320, 240, 24, 0, 16, 0, 0);
+        ASSERT_NE(program.window, nullptr);
+        const char* const* names = win_axis_names(program.window);
         ASSERT_TRUE(names[0] && names[1]);
         axis0 = names[0];
         axis1 = names[1];
         menu_mode = -1;
-        view_mode = 0;
+        program.view_mode = view_rider;
         viewed_slot = 0;
-        slot_kind[0] = 0;
+        slot_kind[0] = slot_local_player;
         net_socket = -1;
         track_loaded_stand_in = 1;
-        loop_clock.last_frame = 0; // every step takes all pending events
+        program.loop_clock.last_frame = 0; // every step takes all pending events
     }
     void TearDown() override
     {
         capture_end();
         bindings_close();
-        if (shell_window)
-            gl_close(shell_window);
-        shell_window = nullptr;
+        if (program.window)
+            gl_close(program.window);
+        program.window = nullptr;
         if (pad)
             SDL_JoystickClose(pad);
         while (SDL_NumJoysticks() > 0)
@@ -132,8 +135,8 @@ TEST_F(AxisBindings, ACaptureBindsTheAxisMovedPastHalfTravel)
     for (const row& r : rows) {
         menu_binding& b = settings.front_brake_key;
         capture_binding = &b;
-        capture_axes = {{axis0.c_str(), input_axis_open(shell_window, axis0.c_str())},
-                        {axis1.c_str(), input_axis_open(shell_window, axis1.c_str())}};
+        capture_axes = {{axis0.c_str(), input_axis_open(program.window, axis0.c_str())},
+                        {axis1.c_str(), input_axis_open(program.window, axis1.c_str())}};
         SDL_JoystickSetVirtualAxis(pad, 0, 10000); // below half travel: no choice yet
         SDL_JoystickSetVirtualAxis(pad, 1, -10000);
         step_input(1);

@@ -3,15 +3,18 @@
 #include "game/input/screenshot.h"
 #include "game/input/bindings.h"
 #include "game/input/step_input.h"
+#include "game/pending/menu.h"
+#include "game/pending/net.h"
 #include "game/pending/race.h"
 #include "game/settings/settings.h"
 #include "game/shell.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
 #include "foundation/image/image.h"
-#include "platform/input/events.h"
+#include "platform/input/events_internal.h"
 #include "platform/window/window.h"
-#include "platform/window_test_env.h"
+#include "support/window_test_env.h"
+#include "track/load/track_choice.h"
 #include "track/pending/track.h"
 
 #include <GL/gl.h>
@@ -40,14 +43,14 @@ struct Screenshot : testing::Test {
         screenshot_test_reset();
         console_clear();
         settings_test_reset();
-        shell_window = gl_open("Rutvale test", 320, 240, 24, 0, 16, 0, 0);
-        ASSERT_NE(shell_window, nullptr);
+        program.window = gl_open("Rutvale test", 320, 240, 24, 0, 16, 0, 0);
+        ASSERT_NE(program.window, nullptr);
     }
     void TearDown() override
     {
-        if (shell_window)
-            gl_close(shell_window);
-        shell_window = nullptr;
+        if (program.window)
+            gl_close(program.window);
+        program.window = nullptr;
         unsetenv("RV_HOME");
         unsetenv("XDG_DATA_HOME");
         data_folders_test_reset();
@@ -60,7 +63,7 @@ struct Screenshot : testing::Test {
     // Black with a red top-left quarter; then the screenshot point.
     frame_info draw_frame_and_take()
     {
-        const frame_info* f = gl_begin_frame(shell_window);
+        const frame_info* f = gl_begin_frame(program.window);
         EXPECT_NE(f, nullptr);
         if (!f)
             return {0, 0};
@@ -77,7 +80,7 @@ struct Screenshot : testing::Test {
         // drawn after the screenshot point, as "Paused" is
         glClearColor(0, 0, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        gl_end_frame(shell_window);
+        gl_end_frame(program.window);
         return size;
     }
 };
@@ -138,10 +141,10 @@ TEST_F(Screenshot, TheKeyOnlyFilesARequest)
 {
     bindings_resolve();
     menu_mode = -1;
-    view_mode = 0;
+    program.view_mode = view_rider;
     track_loaded_stand_in = 1;
-    loop_clock.last_frame = 0;
-    win_post_event_now(shell_window, settings.screenshot_key.key_code, 1);
+    program.loop_clock.last_frame = 0;
+    win_post_event_now(program.window, settings.screenshot_key.key_code, 1);
     step_input(1);
     EXPECT_TRUE(console_lines_since_clear().empty());
     draw_frame_and_take();

@@ -5,14 +5,17 @@
 #include "game/input/capture.h"
 #include "game/input/rider_controls.h"
 #include "game/input/step_input.h"
+#include "game/pending/menu.h"
+#include "game/pending/net.h"
 #include "game/pending/race.h"
 #include "game/settings/settings.h"
 #include "game/shell.h"
 #include "platform/clock/clock.h"
-#include "platform/input/events.h"
+#include "platform/input/events_internal.h"
 #include "platform/input/input.h"
 #include "platform/window/window.h"
-#include "platform/window_test_env.h"
+#include "support/window_test_env.h"
+#include "track/load/track_choice.h"
 #include "track/pending/track.h"
 
 #include <cmath>
@@ -30,17 +33,17 @@ struct StepInput : testing::Test {
     void SetUp() override
     {
         settings_test_reset();
-        shell_window = gl_open("Rutvale test", 320, 240, 24, 0, 16, 0, 0);
-        ASSERT_NE(shell_window, nullptr);
+        program.window = gl_open("Rutvale test", 320, 240, 24, 0, 16, 0, 0);
+        ASSERT_NE(program.window, nullptr);
         bindings_resolve();
         step_input_test_reset();
         menu_mode = -1;
         menu_selection = 0;
-        view_mode = 0;
+        program.view_mode = view_rider;
         viewed_slot = 0;
-        for (int& k : slot_kind)
-            k = 1;
-        slot_kind[0] = 0;
+        for (slot_kind_code& k : slot_kind)
+            k = slot_from_outside;
+        slot_kind[0] = slot_local_player;
         race_order_count = 0;
         race_clock = 0;
         net_socket = -1;
@@ -53,15 +56,15 @@ struct StepInput : testing::Test {
         int s, us;
         time_now(&s, &us);
         start = s + us / 1e6 + 1;
-        loop_clock.last_frame = start + 1000;
+        program.loop_clock.last_frame = start + 1000;
     }
     void TearDown() override
     {
         capture_end();
         bindings_close();
-        if (shell_window)
-            gl_close(shell_window);
-        shell_window = nullptr;
+        if (program.window)
+            gl_close(program.window);
+        program.window = nullptr;
         track_loaded_stand_in = 0;
         settings_test_reset();
     }
@@ -70,7 +73,7 @@ struct StepInput : testing::Test {
     {
         double t = start + (k + at) * step_seconds;
         double whole = std::floor(t);
-        win_post_event(shell_window, code, pressed, int(whole), int((t - whole) * 1e6));
+        win_post_event(program.window, code, pressed, int(whole), int((t - whole) * 1e6));
     }
     void press(int code, int k) { post(code, 1, k, 0.25); }
     void release(int code, int k) { post(code, 0, k, 0.75); }
@@ -78,7 +81,7 @@ struct StepInput : testing::Test {
     static int code_of(const char* name)
     {
         int code = 0;
-        EXPECT_EQ(input_key_lookup(shell_window, &code, name), 1) << name;
+        EXPECT_EQ(input_key_lookup(program.window, &code, name), 1) << name;
         return code;
     }
     static float control(control_index i) { return step_controls()[size_t(i)]; }
@@ -219,23 +222,23 @@ TEST_F(StepInput, PauseAndSingleSteps)
 TEST_F(StepInput, TabCyclesTheViewModes)
 {
     viewed_slot = 1;
-    slot_kind[1] = 2;
+    slot_kind[1] = slot_robot;
     std::vector<int> modes;
     for (int k = 0; k < 4; k++) {
         press(9, k);
         step(k);
-        modes.push_back(view_mode);
+        modes.push_back(program.view_mode);
     }
     EXPECT_EQ(modes, (std::vector<int>{3, 4, 0, 3}));
 
     editor_enabled = 1;
-    view_mode = 0;
+    program.view_mode = view_rider;
     press(9, 4);
     step(4);
-    EXPECT_EQ(view_mode, 2);
+    EXPECT_EQ(program.view_mode, view_editor);
     press(9, 5);
     step(5);
-    EXPECT_EQ(view_mode, 3);
+    EXPECT_EQ(program.view_mode, view_chase);
 }
 
 TEST_F(StepInput, EscOpensAndClosesTheMenu)
@@ -267,7 +270,7 @@ TEST_F(StepInput, ACaptureTakesTheNextKeyOrIsCancelled)
     EXPECT_EQ(capture_binding, nullptr);
     EXPECT_EQ(menu_mode, -1);
     EXPECT_EQ(b.key_code, k);
-    EXPECT_STREQ(b.key_name, input_key_name(shell_window, k));
+    EXPECT_STREQ(b.key_name, input_key_name(program.window, k));
     EXPECT_EQ(b.axis, nullptr);
     EXPECT_EQ(b.axis_name, nullptr);
 
@@ -285,7 +288,7 @@ TEST_F(StepInput, RiderSwitchingFollowsTheRaceOrder)
     race_order[1].slot = 1;
     race_order[2].slot = 2;
     viewed_slot = 1;
-    slot_kind[1] = 2;
+    slot_kind[1] = slot_robot;
     std::vector<int> seen;
     int keys[] = {next, next, prev};
     for (int k = 0; k < 3; k++) {
@@ -313,10 +316,10 @@ TEST_F(StepInput, TheLeftButtonFlagFollowsItsEvents)
     EXPECT_EQ(fixed_keys.esc, code_of("esc"));
     press(key_mouse_left, 0);
     step(0);
-    EXPECT_EQ(pointer_left_held, 1);
+    EXPECT_EQ(program.pointer_left_held, 1);
     release(key_mouse_left, 1);
     step(1);
-    EXPECT_EQ(pointer_left_held, 0);
+    EXPECT_EQ(program.pointer_left_held, 0);
 }
 
 TEST_F(StepInput, TheCloseEventRequestsTheEnd)
@@ -333,7 +336,7 @@ TEST_F(StepInput, TheFramesLastStepTakesEveryEventLeft)
     press(x, 50); // far past this step's deadline
     step(0);
     EXPECT_EQ(control(control_throttle), 0);
-    loop_clock.last_frame = start + step_seconds;
+    program.loop_clock.last_frame = start + step_seconds;
     step(0);
     EXPECT_EQ(control(control_throttle), 1);
 }
@@ -395,7 +398,7 @@ TEST_F(StepInputRiding, TheKeysReachThePlayersBike)
     // A watched robot's bike is never driven.
     viewed_slot = 1;
     bikes[1] = b;
-    slot_kind[1] = 2;
+    slot_kind[1] = slot_robot;
     press(x, 4);
     step(4);
     EXPECT_EQ(bike_get_throttle(b), 0);

@@ -1,4 +1,7 @@
-#include "foundation/shared/game_values.h"
+#include "bike/roost/roost.h"
+#include "foundation/image/texture.h"
+#include "foundation/model/model.h"
+#include "track/terrain/detail.h"
 #include "game/settings/settings.h"
 
 #include <gtest/gtest.h>
@@ -78,16 +81,18 @@ TEST(SettingsDerived, RoostDensityAloneIsRecomputedOnChange)
     settings_compute_derived();
 }
 
-TEST(SettingsDerived, LowerSubsystemsReadTheSlidersInPlace)
+// The frame's projection takes the field of view from the record itself,
+// so a change shows at the next frame without a recompute.
+TEST(SettingsDerived, SlidersReadInPlaceKeepTheirChanges)
 {
     settings_test_reset();
-    EXPECT_EQ(*setting_fov, 110);
-    EXPECT_EQ(*setting_model_detail, 50);
+    EXPECT_EQ(settings.fov.value, 110);
+    EXPECT_EQ(settings.model_detail.value, 50);
     settings_compute_derived();
     settings.fov.value = 90;
     settings.model_detail.value = 5;
-    EXPECT_EQ(*setting_fov, 90);
-    EXPECT_EQ(*setting_model_detail, 5);
+    EXPECT_EQ(settings.fov.value, 90);
+    EXPECT_EQ(settings.model_detail.value, 5);
     settings_test_reset();
 }
 

@@ -3,6 +3,7 @@
 // and environment settings restored after the test.
 #include "platform/log/log.h"
 #include "platform/log/options.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,8 @@ struct audio_env_rig : testing::Test {
 
     void SetUp() override
     {
-        char dir[] = "/tmp/rv_audio_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        folder = dir;
+        ASSERT_FALSE(scratch.path.empty());
+        folder = scratch.path;
         log_path = folder + "/log.txt";
         set_env("BRAM_LOGFILE", log_path.c_str());
         log_test_reset();
@@ -41,8 +41,6 @@ struct audio_env_rig : testing::Test {
         }
         log_test_reset();
         opt_test_reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
     void set_env(const char* name, const char* value)
     {
@@ -100,5 +98,6 @@ struct audio_env_rig : testing::Test {
     }
 
 private:
+    scratch_folder scratch{"rv_audio"};
     std::string folder;
 };

@@ -1,5 +1,6 @@
 // Opening only regular files, without ever blocking on a FIFO or device.
 #include "platform/host/host.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -17,17 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct scratch {
-    fs::path path;
-    scratch()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "rvhostXXXXXX").string();
-        path = mkdtemp(tmpl.data()) ? tmpl : "";
-    }
-    ~scratch()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+    scratch_folder folder{"rvhost"};
+    fs::path path = folder.path;
 };
 
 void make_socket(const fs::path& p)

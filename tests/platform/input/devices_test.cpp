@@ -1,12 +1,12 @@
 // Input devices and axes against SDL virtual joysticks, attached before the
 // window opens as real ones would be. Runs under Xvfb.
 #include "platform/input/axes.h"
-#include "platform/input/devices.h"
+#include "platform/input/devices_internal.h"
 #include "platform/input/input.h"
 #include "platform/input/joystick.h"
 #include "platform/window/window.h"
 #include "platform/window/window_internal.h"
-#include "platform/window_test_env.h"
+#include "support/window_test_env.h"
 
 #include <SDL.h>
 

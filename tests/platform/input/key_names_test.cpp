@@ -1,9 +1,9 @@
-#include "platform/input/device.h"
+#include "platform/input/device_internal.h"
 #include "platform/input/input.h"
 #include "platform/input/key_table.h"
 #include "platform/window/window.h"
 #include "platform/window/window_internal.h"
-#include "platform/window_test_env.h"
+#include "support/test_window.h"
 
 #include <cstring>
 #include <memory>
@@ -11,21 +11,7 @@
 
 namespace {
 
-struct key_fixture : testing::Test {
-    window_test_env env;
-    bram_window* win = nullptr;
-
-    void SetUp() override
-    {
-        win = gl_open("Rutvale key test", 160, 120, 24, 0, 16, 0, 0);
-        ASSERT_TRUE(win);
-    }
-
-    void TearDown() override
-    {
-        gl_close(win);
-    }
-};
+using key_fixture = test_window_fixture;
 
 TEST_F(key_fixture, NamesLookUpToCodes)
 {

@@ -1,8 +1,8 @@
-#include "platform/input/events.h"
+#include "platform/input/events_internal.h"
 #include "platform/input/input.h"
 #include "platform/window/window.h"
 #include "platform/window/window_internal.h"
-#include "platform/window_test_env.h"
+#include "support/test_window.h"
 
 #include "platform/clock/clock.h"
 
@@ -59,20 +59,12 @@ SDL_Event window_event(bram_window* win, Uint8 what)
     return ev;
 }
 
-struct input_fixture : testing::Test {
-    window_test_env env;
-    bram_window* win = nullptr;
-
+struct input_fixture : test_window_fixture {
     void SetUp() override
     {
-        win = gl_open("Rutvale input test", 160, 120, 24, 0, 16, 0, 0);
-        ASSERT_TRUE(win);
-        drain(); // whatever the window's own start-up produced
-    }
-
-    void TearDown() override
-    {
-        gl_close(win);
+        test_window_fixture::SetUp();
+        if (win)
+            drain(); // whatever the window's own start-up produced
     }
 
     event_list drain()

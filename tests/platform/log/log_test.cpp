@@ -23,8 +23,8 @@ struct LogFile : testing::Test {
     std::string path;
     void SetUp() override
     {
-        char tmpl[] = "/tmp/rvlogXXXXXX";
-        int fd = mkstemp(tmpl);
+        std::string tmpl = testing::TempDir() + "rvlogXXXXXX";
+        int fd = mkstemp(tmpl.data());
         close(fd);
         path = tmpl;
         unsetenv("BRAM_LOGFILE");

@@ -1,5 +1,5 @@
 #include "platform/window/window_internal.h"
-#include "platform/window_test_env.h"
+#include "support/window_test_env.h"
 
 #include <SDL.h>
 
@@ -77,7 +77,7 @@ TEST(DisplayModes, RealListStartsWithTheDesktopAndHasNoDuplicates)
     ASSERT_TRUE(list);
     EXPECT_EQ(win_list_modes(), list); // built once
 
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    ASSERT_EQ(win_video_init(), 1) << SDL_GetError();
     SDL_DisplayMode d{};
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &d), 0);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,5 +1,5 @@
 #include "platform/window/message_box.h"
-#include "platform/window_test_env.h"
+#include "support/window_test_env.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "platform/window/window.h"
 
-#include "platform/input/device.h"
+#include "platform/input/device_internal.h"
 #include "platform/input/input.h"
 #include "platform/window/window_internal.h"
-#include "platform/window_test_env.h"
+#include "support/window_test_env.h"
 
 #include <GL/gl.h>
 #include <SDL.h>

@@ -1,0 +1,4 @@
+#include "bike/robots/robots.h"
+
+int learn = 1;
+int practice;

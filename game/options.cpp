@@ -1,0 +1,3 @@
+#include "game/options.h"
+
+options_record options;

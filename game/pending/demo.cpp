@@ -1,0 +1,6 @@
+#include "game/pending/demo.h"
+
+int demo_play_open() { return 0; }
+void demo_play_close() {}
+void demo_record_close() {}
+void demo_seek(int) {}

@@ -1,0 +1,10 @@
+#pragma once
+// The network client: not built yet.
+
+extern int net_socket;
+extern int net_server_tick;
+extern int net_grid_position;
+void net_disconnect();
+void net_reset_client();
+void net_update();
+void net_cleanup();

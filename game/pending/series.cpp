@@ -1,0 +1,4 @@
+#include "game/pending/series.h"
+
+void series_load_all() {}
+void series_record_result() {}
