@@ -17,7 +17,7 @@
 #include "game/cmdline.h"
 
 #include "foundation/files/folders.h"
-#include "bike/roost/roost.h"
+#include "bike/physics/roost.h"
 #include "foundation/image/texture.h"
 #include "foundation/model/model.h"
 #include "bike/robots/robots.h"

@@ -25,7 +25,10 @@
 #include "platform/log/log.h"
 #include "platform/audio/audio.h"
 #include "platform/window/window.h"
+#include "track/objects/timing.h"
+#include "track/objects/track_load.h"
 #include "track/pending/track.h"
+#include "track/terrain/lod.h"
 
 #include <GL/gl.h>
 
@@ -200,11 +203,12 @@ static void loop_steps(double now)
 }
 
 // Under --warp: once the leader reaches the final lap, the next race starts
-// with everyone one gate further down.
+// with everyone one gate further down. A track without timing has no laps.
 static void loop_warp_next_race()
 {
     int count = race_order_count ? race_order_checkpoints : 0;
-    int lap = count < first_lap_length ? 0 : (count - first_lap_length) / normal_lap_length + 1;
+    int first = timing.first_lap_length, normal = timing.normal_lap_length;
+    int lap = count < first || normal <= 0 ? 0 : (count - first) / normal + 1;
     if (lap < final_lap)
         return;
     int rotated[max_riders];

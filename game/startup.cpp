@@ -6,7 +6,9 @@
 
 #include "bike/pending/bike.h"
 #include "bike/pending/steps.h"
-#include "bike/physics/physics_world.h"
+#include "bike/physics/roost.h"
+#include "bike/physics/world.h"
+#include "bike/robots/line_store.h"
 #include "bike/timing/race_view.h"
 #include "foundation/core/console.h"
 #include "foundation/files/data_check.h"
@@ -41,7 +43,7 @@
 #include "platform/audio/audio.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
-#include "track/load/load_hooks.h"
+#include "track/objects/track_load.h"
 #include "track/pending/track.h"
 
 #include <GL/gl.h>
@@ -288,9 +290,9 @@ void shell_shutdown()
     net_reset_client();
     series_record_result();
     if (lines_level != -1)
-        lines_save(lines_level == 0 ? "lines_novice" : lines_level == 1 ? "lines_amateur"
-                                                                         : "lines_expert");
-    lines_store_empty();
+        lines_save(lines_file_name(lines_level));
+    lines_clear();
+    physics_contact_group_destroy();
 
     log_printf("Deallocating bikes\n");
     for (bike*& b : bikes) {
@@ -352,7 +354,8 @@ static constexpr util_fatal_hooks shell_fatal_hooks = {
 
 // The calls that lower layers make upward, through hooks installed once.
 static constexpr bike_race_hooks shell_race_hooks = {race_check_finish};
-static constexpr track_load_hooks shell_track_hooks = {lines_store_create};
+static constexpr track_load_hooks shell_track_hooks = {lines_store_allocate, lines_store_free,
+                                                      roost_set_billboard};
 
 int game_main(int argc, char** argv)
 {

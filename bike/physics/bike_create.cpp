@@ -17,11 +17,11 @@
  */
 #include "bike/physics/bike.h"
 
-#include "bike/pending/collision_shapes.h"
 #include "bike/physics/bike_setup.h"
 #include "bike/physics/bike_skin.h"
 #include "bike/physics/physics_world.h"
 #include "foundation/image/texture.h"
+#include "track/objects/shape.h"
 #include "foundation/text/text_texture.h"
 
 #include <cmath>

@@ -9,6 +9,7 @@
 #include "bike/physics/bike_feet.h"
 
 #include "bike/physics/physics_world.h"
+#include "bike/rider/rider_pose.h"
 #include "track/terrain/terrain.h"
 
 #include <cmath>
@@ -51,6 +52,18 @@ bike_vec3 rider_point(const bike* b, const bike_vec3& local)
 }
 
 }  // namespace
+
+void bike_place_loose_feet(bike* b)
+{
+    float left[3], right[3];
+    rider_contact_targets(b, left, nullptr, right, nullptr);
+    const float* feet[2] = {left, right};
+    for (int k = 0; k < 2; ++k) {
+        bike_loose_point& foot = b->loose_feet[size_t(k)];
+        foot.position = {feet[k][0], feet[k][1], feet[k][2]};
+        foot.velocity = rider_point_velocity(b, foot.position);
+    }
+}
 
 void bike_loose_point_rope(const bike* b, const bike_vec3& a, float r, bike_loose_point& p)
 {

@@ -2,6 +2,10 @@
 // The thrown rider's feet, moved as free points during a crash.
 #include "bike/physics/bike.h"
 
+// Puts the loose feet at the rider pose's foot targets, moving with the
+// rider body there.
+void bike_place_loose_feet(bike* b);
+
 // One step: lets dab_blend fall, and while crashed moves both feet under
 // gravity, keeps them above the ground, within leg's reach of the hips and
 // at least one foot below the hips along the rider's own down direction.

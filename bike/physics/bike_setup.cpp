@@ -76,36 +76,10 @@ void bike_set_rear_brake_torque(bike* b, float x) { b->rear_brake_torque = clamp
 // The reference speed 15 ft/s plus 1 to plus 15.
 void bike_set_max_dab_speed(bike* b, float x) { b->max_dab_speed = clamp(x, 16, 30); }
 
-void bike_apply_handling(bike* b, const bike_handling& h)
+void bike_set_sprockets(bike* b, float front_adjust, float rear_adjust)
 {
-    bike_set_stop_wheelies(b, h.stop_wheelies);
-    bike_set_front_brake_option(b, h.front_brake_option);
-    bike_set_rear_brake_option(b, h.rear_brake_option);
-    bike_set_auto_shift(b, h.auto_shift);
-    bike_set_dab_when_stopped(b, h.dab_when_stopped);
-    bike_set_arcade_physics(b, h.arcade_physics);
-    bike_set_roll_damping(b, h.roll_damping);
-    bike_set_leveling(b, h.leveling);
-    bike_set_roll_limit_factor(b, h.roll_limit_factor);
-    bike_set_roll_limit_angle(b, h.roll_limit_angle);
-    bike_set_steering_damping(b, h.steering_damping);
-    bike_set_steering_strength(b, h.steering_strength);
-    bike_set_max_steering_force(b, h.max_steering_force);
-    bike_set_direct_steering(b, h.direct_steering);
-    bike_set_slow_damping_speed(b, h.slow_damping_speed);
-    bike_set_slow_damping_factor(b, h.slow_damping_factor);
-    bike_set_landing_damping_falloff(b, h.landing_damping_falloff);
-    bike_set_landing_damping_factor(b, h.landing_damping_factor);
-    bike_set_auto_clutch_rpm(b, h.auto_clutch_rpm);
-    bike_set_front_brake_torque(b, h.front_brake_torque);
-    bike_set_rear_brake_torque(b, h.rear_brake_torque);
-    bike_set_max_dab_speed(b, h.max_dab_speed);
-}
-
-void bike_set_sprockets(bike* b, float front_change, float rear_change)
-{
-    float front = std::fmax(b->info.front_sprocket + front_change, 3.0f);
-    float rear = std::fmax(b->info.rear_sprocket + rear_change, 3.0f);
+    float front = std::fmax(b->info.front_sprocket + front_adjust, 3.0f);
+    float rear = std::fmax(b->info.rear_sprocket + rear_adjust, 3.0f);
     b->final_drive = rear / front;
 }
 
@@ -157,11 +131,31 @@ void bike_set_rider_mass_distribution(bike* b, float x)
 
 namespace {
 
-void set_setup_values(bike* b, const bike_setup& s)
+void set_handling_values(bike* b, const bike_handling& h)
 {
-    bike_set_sprockets(b, s.front_sprocket_change, s.rear_sprocket_change);
+    bike_set_roll_damping(b, h.roll_damping);
+    bike_set_leveling(b, h.leveling);
+    bike_set_roll_limit_factor(b, h.roll_limit_factor);
+    bike_set_roll_limit_angle(b, h.roll_limit_angle);
+    bike_set_steering_damping(b, h.steering_damping);
+    bike_set_steering_strength(b, h.steering_strength);
+    bike_set_max_steering_force(b, h.max_steering_force);
+    bike_set_direct_steering(b, h.direct_steering);
+    bike_set_slow_damping_speed(b, h.slow_damping_speed);
+    bike_set_slow_damping_factor(b, h.slow_damping_factor);
+    bike_set_landing_damping_falloff(b, h.landing_damping_falloff);
+    bike_set_landing_damping_factor(b, h.landing_damping_factor);
+    bike_set_auto_clutch_rpm(b, h.auto_clutch_rpm);
+    bike_set_front_brake_torque(b, h.front_brake_torque);
+    bike_set_rear_brake_torque(b, h.rear_brake_torque);
+    bike_set_max_dab_speed(b, h.max_dab_speed);
+}
+
+void set_setup_values(bike* b, const bike_setup_values& s)
+{
+    bike_set_sprockets(b, float(s.front_sprocket_adjust), float(s.rear_sprocket_adjust));
     bike_set_fork(b, s.fork_compression, s.fork_rebound, s.fork_spring, s.fork_preload,
-                  s.fork_oil_level);
+                  s.fork_oil);
     bike_set_shock(b, s.shock_compression, s.shock_rebound, s.shock_spring, s.shock_preload);
     bike_set_rider_spring(b, s.rider_vertical_spring, s.rider_forward_spring);
     bike_set_rider_damping(b, s.rider_vertical_damping, s.rider_forward_damping);
@@ -169,19 +163,20 @@ void set_setup_values(bike* b, const bike_setup& s)
 
 }  // namespace
 
-void bike_apply_setup(bike* b, const bike_setup& s)
+void bike_apply_setup(bike* b, const bike_handling& handling, const bike_setup_values& setup)
 {
-    set_setup_values(b, s);
-    bike_set_rider_mass_distribution(b, s.rider_mass_distribution);
+    set_handling_values(b, handling);
+    set_setup_values(b, setup);
+    bike_set_rider_mass_distribution(b, setup.rider_mass_distribution);
 }
 
 // The masses a new bike starts with already give the rider a third of his
 // mass, so only the values are set here.
 void bike_init_controls(bike* b)
 {
-    b->option_bits = 0;
-    bike_apply_handling(b, bike_handling{});
-    set_setup_values(b, bike_setup{});
+    b->option_bits = bike_option_stoppie_guard | bike_option_front_antilock;
+    set_handling_values(b, bike_handling{});
+    set_setup_values(b, bike_setup_values{});
 }
 
 void bike_set_throttle(bike* b, float x) { b->throttle = crashed(b) ? 0 : clamp(x, 0, 1); }

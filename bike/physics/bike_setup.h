@@ -4,52 +4,17 @@
 // controls written every step, gear shifting, and small accessors.
 //
 // The handling and set-up values reach a bike as two plain records that
-// race set-up fills from the settings; applying a record runs the setters
-// below, so their clamps hold whatever the record says.
+// race set-up fills from the settings; applying them runs the setters
+// below, so their clamps hold whatever the records say. The option bits
+// are set through their own setters.
 #include "bike/physics/bike.h"
+#include "bike/setup/setup_values.h"
 
-// The handling of a bike; member defaults are a new bike's.
-struct bike_handling {
-    int stop_wheelies = 2;  // bits 1-2 of the options: 0 no, 3 yes, 2 front only
-    int front_brake_option = 1;
-    int rear_brake_option = 0;
-    int auto_shift = 0;
-    int dab_when_stopped = 0;
-    int arcade_physics = 0;
-    float roll_damping = 60;
-    float leveling = 20;
-    float roll_limit_factor = 10;
-    float roll_limit_angle = 0.7853981633974483f;  // radians
-    float steering_damping = 45;
-    float steering_strength = 75;
-    float max_steering_force = 400;
-    float direct_steering = 1;
-    float slow_damping_speed = 0;
-    float slow_damping_factor = 1;
-    float landing_damping_falloff = 0.25f;
-    float landing_damping_factor = 2;
-    float auto_clutch_rpm = 5000;
-    float front_brake_torque = 250;
-    float rear_brake_torque = 250;
-    float max_dab_speed = 30;
-};
+// Runs the handling and set-up setters with the records' values.
+void bike_apply_setup(bike* b, const bike_handling& handling, const bike_setup_values& setup);
 
-// Suspension, gearing and rider set-up as slider values (0..1, dampings
-// 0..2, sprockets as teeth added); defaults are a new bike's.
-struct bike_setup {
-    float fork_compression = 1, fork_rebound = 1, fork_spring = 0.5f, fork_preload = 0.5f,
-          fork_oil_level = 0;
-    float shock_compression = 1, shock_rebound = 1, shock_spring = 0.5f, shock_preload = 0.5f;
-    float front_sprocket_change = 0, rear_sprocket_change = 0;
-    float rider_vertical_spring = 0.5f, rider_forward_spring = 0.5f;
-    float rider_vertical_damping = 0.5f, rider_forward_damping = 0.5f;
-    float rider_mass_distribution = 1.0f / 3;  // share of the rider's mass in the rider body
-};
-
-void bike_apply_handling(bike* b, const bike_handling& h);
-void bike_apply_setup(bike* b, const bike_setup& s);
-
-// The defaults of a new bike: options, handling and set-up.
+// The defaults of a new bike: options (stoppie guard and front antilock),
+// handling and set-up.
 void bike_init_controls(bike* b);
 
 // Option setters: each writes only its bits.
@@ -79,7 +44,7 @@ void bike_set_rear_brake_torque(bike* b, float x);        // 0..500
 void bike_set_max_dab_speed(bike* b, float x);            // 16..30 ft/s
 
 // Set-up setters.
-void bike_set_sprockets(bike* b, float front_change, float rear_change);
+void bike_set_sprockets(bike* b, float front_adjust, float rear_adjust);  // teeth added
 void bike_set_fork(bike* b, float compression, float rebound, float spring, float preload,
                    float oil_level);
 void bike_set_shock(bike* b, float compression, float rebound, float spring, float preload);

@@ -24,7 +24,6 @@
  */
 #include "bike/physics/bike_state.h"
 
-#include "bike/pending/rider_pose.h"
 #include "bike/physics/bike_feet.h"
 #include "bike/physics/bike_setup.h"
 #include "bike/physics/physics_world.h"
@@ -221,26 +220,12 @@ void place_rider(bike* b, const uint8_t* offset, const uint8_t* quaternion)
     dBodySetQuaternion(rider, q);
 }
 
-void start_feet(bike* b)
-{
-    float left[3], right[3];
-    rider_contact_targets(b, left, nullptr, right, nullptr);
-    const float* feet[2] = {left, right};
-    for (int k = 0; k < 2; ++k) {
-        bike_loose_point& foot = b->loose_feet[size_t(k)];
-        dVector3 v;
-        dBodyGetPointVel(b->bodies[bike_body_rider], feet[k][0], feet[k][1], feet[k][2], v);
-        foot.position = {feet[k][0], feet[k][1], feet[k][2]};
-        foot.velocity = {float(v[0]), float(v[1]), float(v[2])};
-    }
-}
-
 void apply_state_byte(bike* b, uint8_t s)
 {
     int dab_flag;
     if ((s & 7) == crashed_gear) {
         if (b->crash_countdown == 0)
-            start_feet(b);
+            bike_place_loose_feet(b);
         b->throttle = 0;
         b->crash_countdown = ((s >> 4) * 127) / 15 + 1;
         dab_flag = 1;

@@ -56,5 +56,7 @@ int image_read_rgba(const char* path, mip_image* out);
 
 // Samples little-endian in memory, rows top-down.
 int image_png_write_grey16(const char* path, const uint16_t* samples, int w, int h);
+// The same into an open stream, which the caller closes.
+int image_png_write_grey16(data_file* f, const uint16_t* samples, int w, int h);
 // Rows bottom-up, as OpenGL reads a frame back.
 int image_png_write_rgb(const char* path, const uint8_t* rgb, int w, int h);

@@ -189,18 +189,15 @@ int image_png_read_grey16(const char* path, grey16_image* out)
 }
 
 // rows[i] is the i-th row of the picture from the top.
-static int write_png(const char* path, int w, int h, int depth, int colour,
+static int write_png(data_file* f, int w, int h, int depth, int colour,
                      std::vector<png_bytep>& rows, int transforms)
 {
-    file_handle f(file_open(path, "wb"));
-    if (!f)
-        return 0;
     png_writer p;
     if (!p.ok())
         return 0;
     if (setjmp(png_jmpbuf(p.png)))
         return 0;
-    png_set_write_fn(p.png, f.get(), image_png_cb_write, image_png_cb_flush);
+    png_set_write_fn(p.png, f, image_png_cb_write, image_png_cb_flush);
     png_set_IHDR(p.png, p.info, png_uint_32(w), png_uint_32(h), depth, colour, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(p.png, p.info, rows.data());
@@ -208,14 +205,22 @@ static int write_png(const char* path, int w, int h, int depth, int colour,
     return 1;
 }
 
-int image_png_write_grey16(const char* path, const uint16_t* samples, int w, int h)
+int image_png_write_grey16(data_file* f, const uint16_t* samples, int w, int h)
 {
     if (!image_size_ok(w, h))
         return 0;
     std::vector<png_bytep> rows(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
         rows[size_t(y)] = (png_bytep)(samples + size_t(y) * size_t(w));
-    return write_png(path, w, h, 16, PNG_COLOR_TYPE_GRAY, rows, PNG_TRANSFORM_SWAP_ENDIAN);
+    return write_png(f, w, h, 16, PNG_COLOR_TYPE_GRAY, rows, PNG_TRANSFORM_SWAP_ENDIAN);
+}
+
+int image_png_write_grey16(const char* path, const uint16_t* samples, int w, int h)
+{
+    if (!image_size_ok(w, h))
+        return 0;
+    file_handle f(file_open(path, "wb"));
+    return f && image_png_write_grey16(f.get(), samples, w, h);
 }
 
 int image_png_write_rgb(const char* path, const uint8_t* rgb, int w, int h)
@@ -225,5 +230,6 @@ int image_png_write_rgb(const char* path, const uint8_t* rgb, int w, int h)
     std::vector<png_bytep> rows(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
         rows[size_t(y)] = (png_bytep)(rgb + size_t(h - 1 - y) * size_t(w) * 3);
-    return write_png(path, w, h, 8, PNG_COLOR_TYPE_RGB, rows, PNG_TRANSFORM_IDENTITY);
+    file_handle f(file_open(path, "wb"));
+    return f && write_png(f.get(), w, h, 8, PNG_COLOR_TYPE_RGB, rows, PNG_TRANSFORM_IDENTITY);
 }

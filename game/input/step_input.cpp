@@ -4,6 +4,7 @@
 // release arrives; axis rows are read afresh every step.
 #include "game/input/step_input.h"
 
+#include "bike/collision/bike_collide.h"
 #include "bike/pending/bike.h"
 #include "bike/physics/physics_world.h"
 #include "game/input/camera_controls.h"
@@ -19,7 +20,9 @@
 #include "platform/input/axes.h"
 #include "platform/input/input.h"
 #include "track/load/track_choice.h"
+#include "track/objects/track_load.h"
 #include "track/pending/track.h"
+#include "track/terrain/lod.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,14 +58,15 @@ bool pressed_binding(const menu_binding* b, int code, int pressed)
 
 void after_menu_input()
 {
-    if (!track_loaded())
+    if (!step_input_track_loaded())
         program.view_mode = view_no_track;
 }
 
 // Lifts every bike clear of ground the editor may have raised under it.
 void leave_editor_view()
 {
-    terrain_update_all(current_terrain);
+    if (current_terrain && !current_terrain->heights.empty())
+        terrain_update_all(current_terrain);
     for (bike* b : bikes) {
         if (!b)
             continue;
@@ -232,13 +236,14 @@ void drive()
     } else if (program.view_mode == view_free_camera) {
         bike* b = viewed_bike();
         free_camera_step(controls, b ? bike_get_frame_body(b) : nullptr, paused,
-                         track_loaded() ? current_terrain : nullptr);
+                         step_input_track_loaded() ? current_terrain : nullptr);
     }
 }
 
 } // namespace
 
 int paused;
+int (*step_input_track_loaded)() = track_loaded;
 
 const control_values& step_controls()
 {
@@ -266,7 +271,7 @@ int step_input(double deadline)
     if (online())
         paused = 0;
     net_update();
-    if (!track_loaded())
+    if (!step_input_track_loaded())
         program.view_mode = view_no_track;
     return 1;
 }

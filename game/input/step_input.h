@@ -15,5 +15,8 @@ const control_values& step_controls();
 // race step) is skipped.
 int step_input(double deadline);
 
+// Test seam: whether a track is loaded.
+extern int (*step_input_track_loaded)();
+
 // Test seam: paused, the controls and the row values back to 0.
 void step_input_test_reset();

@@ -4,7 +4,7 @@ int race_clock;
 int race_start_tick;
 int race_order_count;
 int race_order_checkpoints;
-int first_lap_length = 1, normal_lap_length = 1, final_lap = 1000;
+int final_lap = 1000;
 slot_kind_code slot_kind[max_riders];
 int lineup[max_riders];
 int viewed_slot;

@@ -6,7 +6,7 @@ extern int race_clock;
 extern int race_start_tick;
 extern int race_order_count;
 extern int race_order_checkpoints;  // checkpoints of the leader (race order entry 0)
-extern int first_lap_length, normal_lap_length, final_lap;
+extern int final_lap;
 // Who drives a slot's bike after set-up.
 enum slot_kind_code {
     slot_local_player = 0,

@@ -4,6 +4,8 @@
 
 #include "game/settings/settings.h"
 
+#include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -35,16 +37,15 @@ int wheelie_bits(const menu_choice& c)
 
 } // namespace
 
+int settings_stop_wheelie_bits()
+{
+    return wheelie_bits(settings.stop_wheelies);
+}
+
 bike_handling settings_bike_handling()
 {
     const settings_table& s = settings;
     bike_handling h;
-    h.stop_wheelies = wheelie_bits(s.stop_wheelies);
-    h.front_brake_option = s.front_brake.current;
-    h.rear_brake_option = s.rear_brake.current;
-    h.auto_shift = s.auto_shift.current;
-    h.dab_when_stopped = s.auto_dab.current;
-    h.arcade_physics = s.arcade.current;
     h.roll_damping = value(s.roll_damping);
     h.leveling = value(s.leveling);
     h.roll_limit_factor = value(s.roll_limit_factor);
@@ -64,17 +65,18 @@ bike_handling settings_bike_handling()
     return h;
 }
 
-bike_setup settings_bike_setup()
+// The sprocket sliders step by whole teeth.
+bike_setup_values settings_bike_setup()
 {
     const settings_table& s = settings;
-    bike_setup v;
-    v.front_sprocket_change = value(s.front_sprocket_adjustment);
-    v.rear_sprocket_change = value(s.rear_sprocket_adjustment);
+    bike_setup_values v;
+    v.front_sprocket_adjust = int(std::lround(s.front_sprocket_adjustment.value));
+    v.rear_sprocket_adjust = int(std::lround(s.rear_sprocket_adjustment.value));
     v.fork_compression = damping(s.fork_compression_adjustment);
     v.fork_rebound = damping(s.fork_rebound_adjustment);
     v.fork_spring = fraction(s.fork_spring_rate_adjustment);
     v.fork_preload = fraction(s.fork_preload_adjustment);
-    v.fork_oil_level = fraction(s.fork_oil_level_adjustment);
+    v.fork_oil = fraction(s.fork_oil_level_adjustment);
     v.shock_compression = damping(s.shock_compression_adjustment);
     v.shock_rebound = damping(s.shock_rebound_adjustment);
     v.shock_spring = fraction(s.shock_spring_rate_adjustment);
@@ -89,6 +91,12 @@ bike_setup settings_bike_setup()
 
 void bike_apply_setup(bike* b)
 {
-    bike_apply_handling(b, settings_bike_handling());
-    bike_apply_setup(b, settings_bike_setup());
+    const settings_table& s = settings;
+    bike_set_arcade_physics(b, s.arcade.current);
+    bike_set_front_brake_option(b, s.front_brake.current);
+    bike_set_rear_brake_option(b, s.rear_brake.current);
+    bike_set_stop_wheelies(b, settings_stop_wheelie_bits());
+    bike_set_auto_shift(b, s.auto_shift.current);
+    bike_set_dab_when_stopped(b, s.auto_dab.current);
+    bike_apply_setup(b, settings_bike_handling(), settings_bike_setup());
 }

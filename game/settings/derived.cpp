@@ -3,7 +3,7 @@
 // override them. Single precision throughout, truncating toward zero.
 #include "game/settings/settings.h"
 
-#include "bike/roost/roost.h"
+#include "bike/physics/roost.h"
 #include "foundation/image/texture.h"
 #include "foundation/model/model.h"
 #include "track/terrain/detail.h"

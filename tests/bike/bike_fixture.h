@@ -7,7 +7,9 @@
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
 #include "support/gl_test_context.h"
+#include "track/terrain/materials.h"
 #include "track/terrain/terrain.h"
+#include "support/scratch_folder.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,17 +24,22 @@ inline bike_ptr bike_make(const char* model = "crf250(2009)", const char* number
     return bike_ptr(bike_create(model, 0, number, nullptr, nullptr, nullptr, nullptr));
 }
 
-// A square terrain of side `side` ft at height `height`, 2 x 2 cells.
+// A flat square terrain of side `side` ft at height `height`, 16 x 16
+// tiles of type 0 with the default ground (friction 1).
 inline void bike_fixture_terrain(terrain& t, float side, float height)
 {
     t = terrain{};
-    t.max_level = 1;
-    t.grid_size = terrain_grid_size(1);
+    t.max_level = 4;
+    t.grid_size = terrain_grid_size(t.max_level);
     t.spacing = side / float(t.grid_size - 1);
     t.field_size = side;
     t.tile_size = 2 * t.spacing;
     t.heights.assign(size_t(t.grid_size) * size_t(t.grid_size), height);
+    t.tilemap.assign(size_t(1) << (2 * t.max_level), 0);
     t.min_height = t.max_height = height;
+    scratch_folder folder;
+    file_handle f(file_open(folder.write("tileinfo", "").c_str(), "rb"));
+    EXPECT_TRUE(f && tileinfo_read(&t, f.get()));
 }
 
 struct BikeTest : testing::Test {
@@ -50,13 +57,15 @@ struct BikeTest : testing::Test {
         data_folders_test_reset();
         file_index_test_reset();
         console_clear();
-        ASSERT_EQ(physics_open(), 1);
+        physics_open();
+        ASSERT_NE(physics_world, nullptr);
         bike_fixture_terrain(ground, 1024, -20);
         current_terrain = &ground;
     }
     void TearDown() override
     {
         current_terrain = saved_terrain;
+        physics_contact_group_destroy();
         physics_close();
         std::filesystem::remove_all(home.path + "/Rutvale");
         unsetenv("RV_HOME");

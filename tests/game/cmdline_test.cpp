@@ -1,7 +1,7 @@
 #include "game/cmdline.h"
 
 #include "bike/robots/robots.h"
-#include "bike/roost/roost.h"
+#include "bike/physics/roost.h"
 #include "foundation/core/debug.h"
 #include "foundation/image/texture.h"
 #include "foundation/model/model.h"

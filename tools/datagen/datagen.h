@@ -41,6 +41,23 @@ std::vector<dg_file> track_objects(const glyph_font& f, const std::string& folde
 // The sample track "pinegully" (files named "pinegully/...").
 std::vector<dg_file> track_pinegully(const glyph_font& f);
 
+// The bikes' and rider's collision shapes (".shp" beside the shared assets).
+std::vector<dg_file> bike_shapes();
+
+// Bike and wheel models of every make, with their level-of-detail files.
+std::vector<dg_file> bike_models();
+// The rider's skinned body, first-person body, back plate and head.
+std::vector<dg_file> rider_models();
+// Their pictures: bike textures and skins per make, wheels, rider and
+// helmet, with normal and specular maps.
+std::vector<dg_file> bike_textures();
+
+// The robots' racing lines of the sample track, per skill level.
+std::vector<dg_file> racing_lines(const std::string& folder);
+
+// The sample points series "pinegully.series".
+dg_file series_pinegully();
+
 // Fixtures for tests (flat track, track without gates, damaged files).
 std::vector<dg_file> test_fixtures();
 

@@ -30,17 +30,23 @@ void qb_box(qb_mesh& m, double x0, double x1, double y0, double y1, double z0, d
     }
 }
 
-std::string qb_text(const std::vector<qb_mesh>& meshes)
+static std::string submeshes(int bones, const std::vector<qb_mesh>& meshes)
 {
-    std::string s = "QB1\n";
+    std::string s;
     char buf[256];
     for (const qb_mesh& m : meshes) {
-        std::snprintf(buf, sizeof buf, "%f %f %f %f %f %d %d\n", m.shininess, 1.0, m.specular[0],
+        std::snprintf(buf, sizeof buf, "%f %f %f %f %f %d %d\n", m.shininess, m.alpha, m.specular[0],
                       m.specular[1], m.specular[2], (int)m.vertices.size(), (int)m.faces.size() / 3);
         s += buf;
-        for (const qb_vertex& v : m.vertices) {
-            std::snprintf(buf, sizeof buf, "%f %f %f %f %f %f %f %f\n", v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v);
+        for (size_t i = 0; i < m.vertices.size(); i++) {
+            const qb_vertex& v = m.vertices[i];
+            std::snprintf(buf, sizeof buf, "%f %f %f %f %f %f %f %f", v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v);
             s += buf;
+            for (int k = 0; k < bones; k++) {
+                std::snprintf(buf, sizeof buf, " %f", m.weights[i * size_t(bones) + size_t(k)]);
+                s += buf;
+            }
+            s += "\n";
         }
         for (size_t i = 0; i < m.faces.size(); i += 3) {
             std::snprintf(buf, sizeof buf, "%d %d %d\n", m.faces[i], m.faces[i + 1], m.faces[i + 2]);
@@ -48,6 +54,16 @@ std::string qb_text(const std::vector<qb_mesh>& meshes)
         }
     }
     return s;
+}
+
+std::string qb_text(const std::vector<qb_mesh>& meshes)
+{
+    return "QB1\n" + submeshes(0, meshes);
+}
+
+std::string qb2_text(int bones, const char* skeleton, const std::vector<qb_mesh>& meshes)
+{
+    return "QB2 " + std::to_string(bones) + " " + skeleton + "\n" + submeshes(bones, meshes);
 }
 
 std::string shp_text(const std::vector<shp_sphere>& spheres)

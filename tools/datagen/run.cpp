@@ -28,6 +28,15 @@ std::vector<dg_file> datagen_all(const glyph_font& face)
         files.push_back(std::move(f));
     for (dg_file& f : track_pinegully(face))
         files.push_back(std::move(f));
+    for (dg_file& f : bike_shapes())
+        files.push_back(std::move(f));
+    for (dg_file& f : bike_models())
+        files.push_back(std::move(f));
+    for (dg_file& f : rider_models())
+        files.push_back(std::move(f));
+    for (dg_file& f : bike_textures())
+        files.push_back(std::move(f));
+    files.push_back(series_pinegully());
     return files;
 }
 

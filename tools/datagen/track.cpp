@@ -92,5 +92,7 @@ std::vector<dg_file> track_pinegully(const glyph_font& f)
     out.push_back(timing_gates(c, t));
     for (dg_file& d : track_objects(f, folder))
         out.push_back(std::move(d));
+    for (dg_file& d : racing_lines(folder))
+        out.push_back(std::move(d));
     return out;
 }

@@ -37,6 +37,7 @@ const char* fuzz_write_input(const char* name, const uint8_t* data, size_t size)
     static scratch s;
     static std::string data_name;
     std::string path = s.root + "/install/" + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     FILE* f = fopen(path.c_str(), "wb");
     if (!f)
         abort();

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Writes the input as the data file `name` in the scratch folder, with the
-// folder list and the file index forgotten so the next lookup sees it.
+// Writes the input as the data file `name` (its folders made) in the
+// scratch folder, with the folder list and the file index forgotten so the
+// next lookup sees it.
 // Returns the data name "@name".
 const char* fuzz_write_input(const char* name, const uint8_t* data, size_t size);

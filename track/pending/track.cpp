@@ -1,11 +1,7 @@
 #include "track/pending/track.h"
 
-
-int track_loaded_stand_in;
-int track_loaded() { return track_loaded_stand_in; }
-void track_free() {}
-void terrain_update(terrain*) {}
 void editor_draw() {}
+void editor_init(bram_window*, terrain*) {}
+void editor_shutdown() {}
 int editor_key(int, int) { return 0; }
 void editor_update() {}
-void terrain_update_all(terrain*) {}

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 // One kind of thrown dirt of a tile type (64 bytes).
@@ -35,7 +36,7 @@ static_assert(sizeof(roost_type) == 64);
 
 // One ground decal (32 bytes).
 struct decal {
-    unsigned texture;  // never 0 in a loaded decal
+    unsigned texture;  // 0 when its picture did not load: kept, never composited
     float x, z;        // centre
     float angle;       // radians
     float size;        // length of the rectangle
@@ -85,6 +86,7 @@ struct terrain {
     // Decals exist only when the track has a decals file: has_decals tells
     // an empty array from none.
     std::vector<decal> decals;
+    std::vector<std::string> decal_names;  // as the decals file gave them, one per decal
     std::array<std::vector<int>, terrain_decal_buckets> decal_buckets;  // ascending indices
     std::array<std::vector<int>, 2> decal_query;  // scratch of the decal query
     int has_decals = 0;

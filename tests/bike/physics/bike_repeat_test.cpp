@@ -16,6 +16,7 @@ using digest = std::array<uint8_t, rmd160_digest_size>;
 // steps; one of them is replayed through its packed state every 64 steps.
 std::vector<digest> run(int n)
 {
+    physics_contact_group_destroy();
     physics_close();
     physics_open();
     bike_ptr a = bike_make();

@@ -114,30 +114,29 @@ TEST_F(BikeTest, OptionSettersWriteOnlyTheirBits)
     EXPECT_EQ(b->option_bits, 0xF0);
 }
 
-TEST_F(BikeTest, HandlingRecordAppliesThroughTheClamps)
+TEST_F(BikeTest, SetupRecordsApplyThroughTheClamps)
 {
     bike_ptr b = bike_make();
     bike_handling h;
-    h.stop_wheelies = 3;
-    h.auto_shift = 1;
     h.roll_limit_angle = 5;
     h.slow_damping_factor = 0;
     h.auto_clutch_rpm = 6000;
     h.steering_strength = 120;
-    bike_apply_handling(b.get(), h);
-    EXPECT_EQ(b->option_bits, 0x2E);
+    bike_setup_values s;
+    s.rear_sprocket_adjust = 2;
+    s.rider_vertical_spring = 4;
+    s.fork_oil = 1;
+    s.rider_mass_distribution = 0.5f;
+    bike_apply_setup(b.get(), h, s);
+    EXPECT_EQ(b->option_bits, 0x0C);
     EXPECT_FLOAT_EQ(b->roll_limit_angle, 3.14159265f);
     EXPECT_FLOAT_EQ(b->slow_damping_factor, 1);
     EXPECT_FLOAT_EQ(b->auto_clutch_rpm, 5000);
     EXPECT_FLOAT_EQ(b->steering_strength, 120);
-
-    bike_setup s;
-    s.rear_sprocket_change = 2;
-    s.rider_vertical_spring = 4;
-    bike_apply_setup(b.get(), s);
     EXPECT_FLOAT_EQ(b->final_drive, 53.0f / 13.0f);
     EXPECT_FLOAT_EQ(b->rider_vertical_spring, 1);
-    EXPECT_NEAR(body_mass(b.get(), bike_body_rider), 4.6875 / 3, 1e-6);
+    EXPECT_FLOAT_EQ(b->fork_oil_level, 0.25f);
+    EXPECT_NEAR(body_mass(b.get(), bike_body_rider), 4.6875 / 2, 1e-6);
 }
 
 }  // namespace

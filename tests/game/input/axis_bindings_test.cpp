@@ -12,7 +12,7 @@
 #include "platform/window/window.h"
 #include "support/window_test_env.h"
 #include "track/load/track_choice.h"
-#include "track/pending/track.h"
+#include "track/objects/track_load.h"
 
 #include <SDL.h>
 
@@ -51,7 +51,7 @@ struct AxisBindings : testing::Test {
         viewed_slot = 0;
         slot_kind[0] = slot_local_player;
         net_socket = -1;
-        track_loaded_stand_in = 1;
+        step_input_track_loaded = [] { return 1; };
         program.loop_clock.last_frame = 0; // every step takes all pending events
     }
     void TearDown() override
@@ -66,7 +66,7 @@ struct AxisBindings : testing::Test {
         while (SDL_NumJoysticks() > 0)
             SDL_JoystickDetachVirtual(0);
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-        track_loaded_stand_in = 0;
+        step_input_track_loaded = track_loaded;
         step_input_test_reset();
         settings_test_reset();
     }

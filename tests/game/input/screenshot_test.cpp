@@ -15,7 +15,7 @@
 #include "platform/window/window.h"
 #include "support/window_test_env.h"
 #include "track/load/track_choice.h"
-#include "track/pending/track.h"
+#include "track/objects/track_load.h"
 
 #include <GL/gl.h>
 #include <sys/stat.h>
@@ -142,14 +142,14 @@ TEST_F(Screenshot, TheKeyOnlyFilesARequest)
     bindings_resolve();
     menu_mode = -1;
     program.view_mode = view_rider;
-    track_loaded_stand_in = 1;
+    step_input_track_loaded = [] { return 1; };
     program.loop_clock.last_frame = 0;
     win_post_event_now(program.window, settings.screenshot_key.key_code, 1);
     step_input(1);
     EXPECT_TRUE(console_lines_since_clear().empty());
     draw_frame_and_take();
     EXPECT_EQ(console_lines_since_clear(), std::vector<std::string>{"Saved \"screenshot001.png\""});
-    track_loaded_stand_in = 0;
+    step_input_track_loaded = track_loaded;
     bindings_close();
 }
 

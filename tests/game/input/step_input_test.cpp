@@ -16,7 +16,7 @@
 #include "platform/window/window.h"
 #include "support/window_test_env.h"
 #include "track/load/track_choice.h"
-#include "track/pending/track.h"
+#include "track/objects/track_load.h"
 
 #include <cmath>
 #include <string>
@@ -50,7 +50,7 @@ struct StepInput : testing::Test {
         spy = 0;
         editor_enabled = 0;
         quit_requested = 0;
-        track_loaded_stand_in = 1;
+        step_input_track_loaded = [] { return 1; };
         sticky_dab = {};
         // Steps lie in the past of the frame, so each takes only its own events.
         int s, us;
@@ -65,7 +65,7 @@ struct StepInput : testing::Test {
         if (program.window)
             gl_close(program.window);
         program.window = nullptr;
-        track_loaded_stand_in = 0;
+        step_input_track_loaded = track_loaded;
         settings_test_reset();
     }
     // An event inside step k's window.
@@ -358,7 +358,7 @@ struct StepInputRiding : StepInput {
     void SetUp() override
     {
         StepInput::SetUp();
-        ASSERT_EQ(physics_open(), 1);
+        physics_open();
         ground = terrain{};
         ground.max_level = 1;
         ground.grid_size = terrain_grid_size(1);

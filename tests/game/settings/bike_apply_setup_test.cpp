@@ -27,10 +27,10 @@ TEST_F(BikeApplySetup, TheDefaultsInTheBikesUnits)
     bike_ptr mine = bike_make(), reference = bike_make();
     bike_apply_setup(mine.get());
     // The suspension the defaults stand for: damping factors 1, the rest 0.5.
-    bike_setup expected;
-    expected.fork_oil_level = 0.5f;
+    bike_setup_values expected;
+    expected.fork_oil = 0.5f;
     expected.rider_mass_distribution = 0.33f;
-    bike_apply_setup(reference.get(), expected);
+    bike_apply_setup(reference.get(), bike_handling{}, expected);
     const bike& m = *mine;
     const bike& r = *reference;
     EXPECT_EQ(m.fork_compression, r.fork_compression);

@@ -1,4 +1,4 @@
-#include "bike/roost/roost.h"
+#include "bike/physics/roost.h"
 #include "foundation/image/texture.h"
 #include "foundation/model/model.h"
 #include "track/terrain/detail.h"

@@ -59,12 +59,12 @@ TEST_F(Stability, InterpolatesBetweenThePresetRows)
 
 TEST_F(Stability, TheDefaultSetupInTheBikesUnits)
 {
-    bike_setup v = settings_bike_setup();
+    bike_setup_values v = settings_bike_setup();
     EXPECT_EQ(v.fork_compression, 1);
     EXPECT_EQ(v.fork_rebound, 1);
     EXPECT_EQ(v.fork_spring, 0.5f);
     EXPECT_EQ(v.fork_preload, 0.5f);
-    EXPECT_EQ(v.fork_oil_level, 0.5f);
+    EXPECT_EQ(v.fork_oil, 0.5f);
     EXPECT_EQ(v.shock_compression, 1);
     EXPECT_EQ(v.shock_rebound, 1);
     EXPECT_EQ(v.shock_spring, 0.5f);
@@ -75,24 +75,19 @@ TEST_F(Stability, TheDefaultSetupInTheBikesUnits)
     bike_handling h = settings_bike_handling();
     EXPECT_FLOAT_EQ(h.roll_limit_angle, 0.6108652f);
     EXPECT_FLOAT_EQ(h.max_dab_speed, 29.333334f);
-    EXPECT_EQ(h.stop_wheelies, 0);
-    EXPECT_EQ(h.arcade_physics, 1);
-    EXPECT_EQ(h.front_brake_option, 1);
-    EXPECT_EQ(h.rear_brake_option, 0);
-    EXPECT_EQ(h.auto_shift, 1);
-    EXPECT_EQ(h.dab_when_stopped, 1);
+    EXPECT_EQ(settings_stop_wheelie_bits(), 0);
 
     settings.stop_wheelies.current = 1;
-    EXPECT_EQ(settings_bike_handling().stop_wheelies, 3);
+    EXPECT_EQ(settings_stop_wheelie_bits(), 3);
     settings.stop_wheelies.current = 2;
-    EXPECT_EQ(settings_bike_handling().stop_wheelies, 2);
+    EXPECT_EQ(settings_stop_wheelie_bits(), 2);
     settings.fork_compression_adjustment.value = 0;
     settings.shock_rebound_adjustment.value = 100;
     settings.front_sprocket_adjustment.value = -2;
     v = settings_bike_setup();
     EXPECT_EQ(v.fork_compression, 0.5f);
     EXPECT_EQ(v.shock_rebound, 1.5f);
-    EXPECT_EQ(v.front_sprocket_change, -2);
+    EXPECT_EQ(v.front_sprocket_adjust, -2);
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// Terrain shading: the light on every grid point (stored at half
+// intensity), uploaded as block textures of 448 x 448 grid points plus a
+// 32-point margin on every side.
+#include "track/terrain/terrain.h"
+
+#include <span>
+
+constexpr int terrain_block_core = 448;
+constexpr int terrain_block_margin = 32;
+constexpr int terrain_block_max_side = 512;
+
+// Shading blocks per side for max level n.
+constexpr int terrain_block_count(int max_level)
+{
+    return ((1 << (max_level + 1)) / 64 + 6) / 7;
+}
+
+// Texels per side of block column (or row) `index`: 512, or less for the
+// last one.
+int terrain_block_side(const terrain& t, int index);
+
+// The light of grid point (x, z) (clamped) from the heights, the track's
+// sun and ambient and the shadows, at half intensity.
+void terrain_shade_point(const terrain& t, int x, int z, std::span<uint8_t, 3> out);
+
+// Recomputes the shading of a rectangle of grid points (bounds inclusive,
+// clamped) and flags its blocks for upload.
+void terrain_reshade_rect(terrain* t, int x0, int z0, int x1, int z1);
+
+// Flags the blocks whose cores hold a point of the rectangle.
+void terrain_mark_shading_dirty(terrain* t, int x0, int z0, int x1, int z1);
+
+// Uploads up to `count` flagged blocks (0: up to all), from the upload
+// cursor on; each upload flags the ground textures over its core.
+void terrain_upload_shading(terrain* t, int count);
+
+// Moves the stored shading of (x, z) toward `target`, a residual over the
+// computed light, by `weight`, rounding by a dither threshold taken from
+// the race clock. Flags nothing for upload.
+void terrain_reshade_point(terrain* t, int x, int z, float weight, std::span<const int, 3> target,
+                           int race_clock);
+
+// The residual of (x, z): stored shading minus computed light.
+void terrain_shading_residual(const terrain& t, int x, int z, std::span<int, 3> out);
+
+// Builds block (i, j) with its mip chain into `scratch` and returns it;
+// *w and *h get its level-0 size.
+std::span<const uint8_t> terrain_block_image(terrain* t, int i, int j, int* w, int* h);
+
+// At load: block_count, last_block_scale, the dirty bits (all clear), the
+// upload cursor and every block's texture. 1 when every texture was made.
+int terrain_shading_create(terrain* t);
