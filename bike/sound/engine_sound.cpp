@@ -156,6 +156,8 @@ void engine_sound_update(const bike* b, engine_sound* record, float volume,
                          const engine_listener& listener)
 {
     engine_sound_synthesise(record, bike_get_rpm(b), bike_engine_torque(b), bike_get_throttle(b));
+    if (!record->voice)
+        return;
     dBodyID frame = b->bodies[bike_body_frame];
     const dReal* p = dBodyGetPosition(frame);
     const dReal* v = dBodyGetLinearVel(frame);
