@@ -11,7 +11,7 @@
 #include "foundation/text/text.h"
 #include "game/menu/menu.h"
 #include "game/pending/bindings.h"
-#include "game/pending/hud.h"
+#include "game/hud/hud.h"
 #include "game/pending/net.h"
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
