@@ -10,6 +10,7 @@
 #include "game/hud/hud_race.h"
 #include "game/hud/hud_text.h"
 #include "game/settings/settings.h"
+#include "game/pending/series.h"
 #include "game/shell.h"
 #include "track/objects/track_load.h"
 #include "track/terrain/terrain.h"
@@ -240,6 +241,21 @@ void draw_map(int slot)
     glPopMatrix();
 }
 
+void draw_event_name()
+{
+    const char* name = series_event_name();
+    double seconds = race_clock * race_dt;
+    if (!name || seconds >= 3)
+        return;
+    glPushMatrix();
+    glTranslatef(0, 0, -1);
+    glScalef(0.1f, 0.1f, 1);
+    glTranslatef(-text_width(name) / 2, 0, 0);
+    float alpha = float(std::clamp(3 - seconds, 0.0, 1.0));
+    text_draw_shadowed(1, 1, 1, alpha, name);
+    glPopMatrix();
+}
+
 void hud_state_begin()
 {
     glMatrixMode(GL_MODELVIEW);
@@ -275,5 +291,6 @@ void hud_draw(int slot)
             hud_draw_lean(b);
     }
     draw_map(slot);
+    draw_event_name();
     hud_state_end();
 }

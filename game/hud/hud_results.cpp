@@ -12,6 +12,7 @@
 #include "game/hud/hud_race.h"
 #include "game/hud/hud_text.h"
 #include "game/options.h"
+#include "game/pending/net.h"
 #include "game/race/race_order.h"
 #include "game/render/scene.h"
 #include "game/settings/settings.h"
@@ -171,6 +172,8 @@ void draw_overlays()
     }
     if (draw_time)
         overlay_line(hud_time_text(race_clock - race_start_tick));
+    if (draw_ping && net_socket != -1 && net_grid_position >= 0 && net_grid_position < max_riders)
+        overlay_line(hud_ping_text(net_ping_steps, net_server_tick - race_clock));
     if (options.draw_render_stats)
         draw_render_stats();
     for (int k = std::clamp(console.recent, 0, console_max_recent) - 1; k >= 0; --k)
