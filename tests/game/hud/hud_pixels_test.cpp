@@ -2,7 +2,10 @@
 // back pixel by pixel, for riders on the flat test ground.
 #include "game/hud/hud.h"
 
+#include "foundation/files/data_check.h"
 #include "foundation/gl/gl_caps.h"
+#include "foundation/image/texture.h"
+#include "foundation/text/font.h"
 #include "foundation/gl/view.h"
 #include "game/race/race_fixture.h"
 #include "game/settings/settings.h"
@@ -233,6 +236,30 @@ TEST_F(HudPixels, ResultsBandOnceTheLeaderHasFinished)
     race_over = 1;
     draw(1);
     EXPECT_PIXEL(255, 10, (rgb{75, 75, 75}));
+}
+
+TEST_F(HudPixels, ShippedPitBoardAndNumber)
+{
+    setenv("RV_HOME", RV_RUN_DIR, 1);
+    data_folders_test_reset();
+    file_index_test_reset();
+    ASSERT_EQ(data_locate(), 1);
+    const char* unreadable = nullptr;
+    ASSERT_TRUE(fonts_init(&unreadable)) << unreadable;
+    program.hud_pitboard_texture = tex_load("!@pitboard.png");
+    program.hud_tach_texture = tex_load("!@tach.png");
+    ASSERT_NE(program.hud_pitboard_texture, 0u);
+    place(0, "999", 500, 500);
+    enter({0});
+    draw(0);
+    EXPECT_PIXEL(205, 718, (rgb{245, 245, 235}));
+    int dark = 0;
+    for (int y = 590; y <= 604; y++)
+        for (int x = 89; x <= 130; x++) {
+            rgb c = at(x, y);
+            dark += c[0] < 64 && c[1] < 64 && c[2] < 64;
+        }
+    EXPECT_GT(dark, 0);
 }
 
 TEST_F(HudPixels, DrawingLeavesTheRaceAlone)
