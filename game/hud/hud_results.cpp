@@ -99,13 +99,8 @@ void draw_penalties(std::span<const race_order_entry> order)
         int last = bike_get_gate_time(b, bike_get_gate_count(b) - 1);
         if (last < 0 || last >= e.tick)
             continue;
-        std::string line = hud_row_number(b->number.data()) + " penalized ";
         int laps = race_lap_of(bike_get_gate_count(b)) - race_lap_of(e.checkpoints);
-        if (laps > 0)
-            line += std::to_string(laps) + (laps == 1 ? " lap " : " laps ");
-        char seconds[48];
-        std::snprintf(seconds, sizeof seconds, "%.2f seconds for cutting track", (e.tick - last) * race_dt);
-        line += seconds;
+        std::string line = hud_penalty_text(b->number.data(), laps, e.tick - last);
         text_draw_shadowed(1, 0, 0, 1, line.c_str());
         glTranslatef(0, -1, 0);
     }

@@ -96,6 +96,14 @@ std::string hud_total_time_text(int ticks)
     return thousandths_text("Total Race Time: ", ticks_ms(ticks));
 }
 
+std::string hud_penalty_text(const char* number, int laps, int ticks)
+{
+    std::string text = hud_row_number(number) + " penalized ";
+    if (laps > 0)
+        text += text_format("%d %s ", laps, laps == 1 ? "lap" : "laps");
+    return text + text_format("%.2f seconds for cutting track", ticks * race_dt);
+}
+
 std::string hud_fps_text(double longest_frame)
 {
     return text_format("FPS - %d", longest_frame > 0 ? int(1 / longest_frame) : 0);

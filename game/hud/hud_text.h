@@ -15,6 +15,8 @@ std::string hud_row_gap(int gap_ticks);          // "  1.500", never negative
 std::string hud_row_time(float seconds);         // "1:04.000"
 std::string hud_row_lap_number(int lap);         // "(2)"
 std::string hud_total_time_text(int ticks);      // "Total Race Time: 1:04.000"
+// " 68 penalized 1 lap 2.50 seconds for cutting track"
+std::string hud_penalty_text(const char* number, int laps, int ticks);
 
 // Overlays.
 std::string hud_fps_text(double longest_frame);  // "FPS - 0" before any frame

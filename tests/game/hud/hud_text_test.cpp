@@ -37,6 +37,9 @@ TEST(HudText, Table)
         {hud_ping_text(16, 32), "Ping - 125ms (250ms offset)"},
         {hud_stat_text("Billboards", 3, 7), "Billboards - 3 max=7"},
         {hud_total_time_text(128 * 125 + 64), "Total Race Time: 2:05.500"},
+        {hud_penalty_text("68", 0, 320), " 68 penalized 2.50 seconds for cutting track"},
+        {hud_penalty_text("5", 1, 128), "  5 penalized 1 lap 1.00 seconds for cutting track"},
+        {hud_penalty_text("5", 2, 128), "  5 penalized 2 laps 1.00 seconds for cutting track"},
     };
     for (const row& r : rows)
         EXPECT_EQ(r.got, r.want);
