@@ -232,6 +232,10 @@ TEST_F(HudPixels, ResultsBandOnceTheLeaderHasFinished)
     leader->finished = 1;
     draw(1);
     EXPECT_PIXEL(255, 10, (rgb{75, 75, 75}));
+    EXPECT_PIXEL(250, 50, grey);  // no second row while the second rides on
+    bikes[1]->finished = 1;
+    draw(1);
+    EXPECT_PIXEL(250, 50, (rgb{139, 139, 139}));  // the second row's white band at 0.25
     race_results = race_order;
     race_over = 1;
     draw(1);
