@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 // after gtest: Xlib's macros (None, Bool) would break its headers
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "x_windows.h"
 
 #include <signal.h>
 
@@ -19,49 +18,6 @@
 namespace {
 
 constexpr int wait_seconds = 60;
-
-// The process that owns a window, from the _NET_WM_PID property.
-long window_pid(Display* d, Window w)
-{
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    Atom prop = XInternAtom(d, "_NET_WM_PID", False);
-    if (XGetWindowProperty(d, w, prop, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data) {
-        if (count == 1 && format == 32)
-            pid = *reinterpret_cast<long*>(data);
-        XFree(data);
-    }
-    return pid;
-}
-
-// Finds the window of the given process below `w` (tests run side by side
-// on one display, each with a window titled "Rutvale").
-Window find_window(Display* d, Window w, pid_t pid)
-{
-    if (window_pid(d, w) == pid)
-        return w;
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-        for (unsigned i = 0; i < n && !found; ++i)
-            found = find_window(d, children[i], pid);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-// Other tests' windows come and go while the tree is walked: a window gone
-// meanwhile is no error here (Xlib's default handler would end the test).
-int ignore_x_error(Display*, XErrorEvent*)
-{
-    return 0;
-}
 
 // Asks the window to close the way a window manager's close box does.
 bool close_window(pid_t pid)

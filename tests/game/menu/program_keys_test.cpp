@@ -7,8 +7,7 @@
 #include <unistd.h>
 
 // after gtest: Xlib's macros would break its headers
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "../x_windows.h"
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -21,46 +20,6 @@
 namespace {
 
 constexpr int wait_seconds = 60;
-
-long window_pid(Display* d, Window w)
-{
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    Atom prop = XInternAtom(d, "_NET_WM_PID", False);
-    if (XGetWindowProperty(d, w, prop, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data) {
-        if (count == 1 && format == 32)
-            pid = *reinterpret_cast<long*>(data);
-        XFree(data);
-    }
-    return pid;
-}
-
-Window find_window(Display* d, Window w, pid_t pid)
-{
-    if (window_pid(d, w) == pid)
-        return w;
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-        for (unsigned i = 0; i < n && !found; ++i)
-            found = find_window(d, children[i], pid);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-// The window may come and go or change its size while the program starts:
-// a failed request is an answer, not the end of the test.
-int ignore_x_error(Display*, XErrorEvent*)
-{
-    return 0;
-}
 
 // Grey level of the red channel at (x, y) of the window; -1 when unknown.
 int red_at(Display* d, Window w, int x, int y)
