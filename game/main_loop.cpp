@@ -12,7 +12,7 @@
 #include "game/menu/menu.h"
 #include "game/pending/bindings.h"
 #include "game/pending/hud.h"
-#include "game/pending/net.h"
+#include "game/net/client.h"
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
 #include "game/race/race_step.h"

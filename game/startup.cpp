@@ -24,7 +24,7 @@
 #include "game/menu/menu.h"
 #include "game/pending/bindings.h"
 #include "game/pending/demo.h"
-#include "game/pending/net.h"
+#include "game/net/client.h"
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
 #include "game/pending/series.h"
@@ -276,6 +276,10 @@ int shell_startup(int argc, char** argv, int* exit_status)
     startup_first_race(have_demo);
 
     options.demo_argument = nullptr;
+    if (options.connect_server)
+        net_server_name = options.connect_server;
+    if (options.connect_password)
+        net_password = options.connect_password;
     menu_open(options.connect_server ? menu_page::none : menu_page::main);
     program.viewport_width = xres;
     program.viewport_height = yres;

@@ -3,7 +3,7 @@
 #include "game/menu/menu.h"
 
 #include "foundation/core/console.h"
-#include "game/pending/net.h"
+#include "game/net/client.h"
 #include "support/test_support.h"
 
 #include <string>
