@@ -517,10 +517,10 @@ static void check_silence(double game_now, double wall_now)
 
 void net_client_step(double game_now, double wall_now, float fake_lag, int fake_loss)
 {
-    if (net_socket == -1) {
-        if (net_server_name.empty() || !net_open(game_now, wall_now))
-            return;
-    }
+    if (net_server_name.empty())
+        return;
+    if (net_socket == -1 && !net_open(game_now, wall_now))
+        return;
     if (net_server_tick > 0)
         net_server_tick++;
     net_receive(game_now, wall_now, fake_lag, fake_loss);
