@@ -266,6 +266,34 @@ TEST_F(client_rig, ServerDatagramsOnceRacing)
     EXPECT_EQ(race.gates[0], (std::array<int, 3>{9, 2, 500}));
     EXPECT_EQ(race.finish_checks, 1);
 
+    // States: only for a remote slot with a bike and a later step; a cut
+    // record ends the datagram with a message.
+    auto states = [&](std::vector<std::array<uint32_t, 2>> records, uint32_t count, size_t cut,
+                      uint32_t race_id = 7) {
+        std::vector<uint8_t> d{net_msg_state};
+        u32(d, race_id);
+        u32(d, 5000);
+        u32(d, 0);
+        u32(d, count);
+        for (auto [head, at] : records) {
+            u32(d, head);
+            u32(d, at);
+            d.resize(d.size() + net_bike_state_size, 0);
+        }
+        d.resize(d.size() - cut);
+        return d;
+    };
+    raw(states({{9 | 5 << 6, 50}}, 1, 0, 8));
+    EXPECT_EQ(race.states_applied, 0);  // another race: ignored whole
+    raw(states({{9 | 5 << 6, 50}, {9, 50}, {3, 60}, {45, 60}}, 4, 0));
+    EXPECT_EQ(race.states_applied, 1);
+    EXPECT_EQ(net_client.ping[9], 5);
+    EXPECT_EQ(net_client.last_state_tick[9], 50u);
+    raw(states({{9, 70}, {9, 80}}, 1000, 1));
+    EXPECT_EQ(race.states_applied, 2);
+    EXPECT_EQ(net_client.last_state_tick[9], 70u);
+    EXPECT_TRUE(console_has("State packet too small"));
+
     // From another port: ignored.
     raw(reliable(2, net_reliable_text, "from elsewhere"), 1);
     EXPECT_FALSE(console_has("from elsewhere"));
