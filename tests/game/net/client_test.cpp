@@ -349,3 +349,28 @@ TEST_F(client_rig, FakeLagHoldsEachDatagram)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(client_rig, ChatResentEveryHalfSecondUntilAcknowledged)
+{
+    ASSERT_TRUE(run_until([] { return net_client.state == net_racing; }));
+    server.silent = 1;
+    server.received.clear();
+    std::string text = "hello";
+    net_queue_reliable(net_reliable_text, reinterpret_cast<const uint8_t*>(text.data()), 5);
+    double from = now;
+    while (now < from + 1.2)
+        step();
+    std::vector<uint8_t> want = {0x11, 3, 0, 0, 0, 0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0, 0x13};
+    want.insert(want.end(), text.begin(), text.end());
+    int sent = 0;
+    for (const auto& d : server.received)
+        sent += d == want;
+    EXPECT_EQ(sent, 3);  // at once, after 0.5 s and after 1 s
+    server.silent = 0;
+    ASSERT_TRUE(run_until([] { return net_client.reliable.empty(); }, 128 * 2));
+    EXPECT_EQ(net_client.send_seq, 1u);
+}
+
+}  // namespace
