@@ -19,6 +19,7 @@ std::string net_password;
 int net_socket = -1;
 int net_server_tick;
 int net_grid_position = net_no_slot;
+int net_ping_steps;
 int net_rider_info_changed;
 net_rider net_local_rider;
 net_race_hooks net_hooks;
@@ -42,6 +43,7 @@ void net_reset_client()
     net_server_name.clear();
     net_server_tick = 0;
     net_grid_position = net_no_slot;
+    net_ping_steps = 0;
     net_rider_info_changed = 0;
 }
 
@@ -97,9 +99,9 @@ static void own_ping_from_echo(uint32_t echo)
     if (echo == 0)
         return;
     int64_t ping = int64_t(race_step()) - int64_t(echo);
-    net_client.own_ping = int(std::clamp<int64_t>(ping, 0, 1 << 26));
+    net_ping_steps = int(std::clamp<int64_t>(ping, 0, 1 << 26));
     if (net_client.slot < net_slots)
-        net_client.ping[size_t(net_client.slot)] = net_client.own_ping;
+        net_client.ping[size_t(net_client.slot)] = net_ping_steps;
 }
 
 static void follow_clock(uint32_t server_clock)

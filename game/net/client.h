@@ -80,7 +80,6 @@ struct net_connection {
     int send_now = 1;            // the next step sends the periodic message
     double leaving_since = -1;   // game clock when leaving began
     double last_heard = -1;      // wall clock of the last datagram from the server
-    int own_ping = 0;
     std::array<net_rider, net_slots> riders{};
     std::array<int, net_slots> lineup{};
     std::array<uint32_t, net_slots> last_state_tick{};
@@ -99,6 +98,7 @@ extern std::string net_password;      // empty: none; never printed
 extern int net_socket;                // -1: offline
 extern int net_server_tick;
 extern int net_grid_position;         // 40: watching
+extern int net_ping_steps;            // own round trip to the server, steps
 extern int net_rider_info_changed;
 extern net_rider net_local_rider;     // filled by the game before a send
 extern net_race_hooks net_hooks;
