@@ -14,7 +14,7 @@
 #include "game/hud/hud.h"
 #include "game/input/screenshot.h"
 #include "game/input/step_input.h"
-#include "game/pending/net.h"
+#include "game/net/client.h"
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
 #include "game/race/race_step.h"

@@ -26,7 +26,8 @@
 #include "game/input/bindings.h"
 #include "game/input/step_input.h"
 #include "game/pending/demo.h"
-#include "game/pending/net.h"
+#include "game/net/client.h"
+#include "game/net/race_link.h"
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
 #include "game/pending/series.h"
@@ -279,6 +280,11 @@ int shell_startup(int argc, char** argv, int* exit_status)
     startup_first_race(have_demo);
 
     options.demo_argument = nullptr;
+    net_install_race_hooks();
+    if (options.connect_server)
+        net_server_name = options.connect_server;
+    if (options.connect_password)
+        net_password = options.connect_password;
     menu_open(options.connect_server ? menu_page::none : menu_page::main);
     program.viewport_width = xres;
     program.viewport_height = yres;

@@ -12,7 +12,7 @@
 #include "game/hud/hud_race.h"
 #include "game/hud/hud_text.h"
 #include "game/options.h"
-#include "game/pending/net.h"
+#include "game/net/client.h"
 #include "game/race/race_order.h"
 #include "game/render/scene.h"
 #include "game/settings/settings.h"

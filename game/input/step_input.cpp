@@ -13,7 +13,7 @@
 #include "game/input/screenshot.h"
 #include "game/pending/demo.h"
 #include "game/menu/menu.h"
-#include "game/pending/net.h"
+#include "game/net/client.h"
 #include "game/race/race_state.h"
 #include "game/race/race_setup.h"
 #include "game/race/race_step.h"

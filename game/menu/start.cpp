@@ -2,7 +2,7 @@
 // then the race is set up.
 #include "game/menu/menu.h"
 
-#include "game/pending/net.h"
+#include "game/net/client.h"
 #include "game/race/race_setup.h"
 
 static void menu_default_race_reset(const menu_race_start& s)

@@ -17,7 +17,7 @@
 #include "foundation/image/texture_bind.h"
 #include "foundation/model/model.h"
 #include "game/options.h"
-#include "game/pending/net.h"
+#include "game/net/client.h"
 #include "game/race/race_state.h"
 #include "game/render/billboards_draw.h"
 #include "game/render/flares.h"

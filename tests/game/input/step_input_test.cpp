@@ -7,7 +7,7 @@
 #include "game/input/rider_controls.h"
 #include "game/input/step_input.h"
 #include "game/menu/menu.h"
-#include "game/pending/net.h"
+#include "game/net/client.h"
 #include "game/race/race_state.h"
 #include "game/race/race_setup.h"
 #include "game/settings/settings.h"

@@ -3,7 +3,7 @@
 #include "game/menu/menu.h"
 
 #include "foundation/core/console.h"
-#include "game/pending/net.h"
+#include "game/net/client.h"
 #include "support/test_support.h"
 
 #include <string>
@@ -35,7 +35,9 @@ TEST(MenuStart, ClosesTheMenuLeavesTheServerThenSetsUpTheRace)
         menu_set_race_reset(record_reset);
         menu_open(menu_page::new_race);
         menu_selection = 3;
-        net_socket = socket;
+        // Online: a real socket towards a loopback port, so the leave goes out.
+        net_socket = socket == -1 ? -1 : net_udp_open();
+        ASSERT_EQ(net_resolve(&net_client.server, "127.0.0.1:9", 19800), 1);
         menu_start_race({lineup_values, 1, 1, 7680, 6, 2});
         menu_set_race_reset(nullptr);
         ASSERT_EQ(calls.size(), 1u);
