@@ -5,7 +5,6 @@
 #include "game/shell.h"
 
 #include "bike/pending/bike.h"
-#include "bike/pending/steps.h"
 #include "bike/physics/roost.h"
 #include "bike/physics/world.h"
 #include "bike/robots/line_store.h"

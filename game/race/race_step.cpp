@@ -1,7 +1,7 @@
 #include "game/race/race_step.h"
 
 #include "bike/collision/bike_collide.h"
-#include "bike/pending/steps.h"
+#include "bike/timing/gate_step.h"
 #include "bike/physics/bike_step.h"
 #include "bike/physics/world.h"
 #include "foundation/core/utilities.h"
