@@ -6,7 +6,7 @@
 #include "bike/physics/world.h"
 #include "foundation/core/utilities.h"
 #include "game/pending/demo.h"
-#include "game/pending/robots.h"
+#include "bike/robots/autopilot.h"
 #include "game/pending/roost.h"
 #include "game/race/race_best_lap.h"
 #include "game/race/race_order.h"
