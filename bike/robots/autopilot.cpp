@@ -422,6 +422,57 @@ void drive(bike* b, const race_clock_view& race)
     b->throttle = b->crash_countdown > 0 ? 0 : clamp01(throttle);
 }
 
+// Steers back toward the path; after 19 s without progress the bike is
+// lifted and pulled toward it.
+void recover(bike* b, const race_clock_view& race)
+{
+    float k = 0.5f;
+    if (race.race_clock - b->robot_last_advance_tick > 40 * 128) {
+        b->robot_stuck_countdown = 3;
+        b->robot_path_index = race.race_clock % b->robot_path.count;
+        b->robot_last_advance_tick = race.race_clock;
+    }
+    const line_point& p = path_at(b, b->robot_path_index);
+    dBodyID frame = b->bodies[bike_body_frame];
+    if (race.race_clock - b->robot_last_advance_tick > 19 * 128) {
+        dBodyID front = b->bodies[bike_body_front_wheel];
+        const dReal* w = dBodyGetPosition(front);
+        float dx = p.x - float(w[0]), dz = p.z - float(w[2]);
+        float len = std::max(std::hypot(dx, dz), 1e-6f);
+        float pull[3] = {5 * dx / len, 0, 5 * dz / len};
+        body_pull_toward(front, 2000, pull);
+        dBodyAddForce(frame, 0, 16 * b->total_mass, 0);
+        float angle = float(dJointGetHingeAngle(b->joints[bike_joint_steering]));
+        float rate = float(dJointGetHingeAngleRate(b->joints[bike_joint_steering]));
+        b->steer = std::clamp(-(angle + rate) / 4, -1.0f, 1.0f);
+        b->dab = b->crash_countdown > 0 ? 0 : 1;
+        b->clutch = b->throttle = b->front_brake = b->rear_brake = 0;
+        return;
+    }
+    float u = frame_speed(b);
+    b->dab = 0;
+    float lean = body_lean_angle(frame);
+    dVector3 local;
+    const dReal* fp = dBodyGetPosition(frame);
+    dBodyVectorFromWorld(frame, p.x - fp[0], p.y - fp[1], p.z - fp[2], local);
+    float x = float(local[0]), z = float(local[2]);
+    if (u < 10) {
+        b->dab = b->crash_countdown > 0 ? 0 : 1;
+        k = 1.0f / 6;
+    } else if (u < 20) {
+        k = (std::max(u - 10, 0.0f) * 0.1f * 2 / 3 + 1.0f / 3) * 0.5f;
+    }
+    float lt = std::fabs(x) <= -z ? std::clamp(0.5f * x / at_least(z, 1e-6f), -k, k) : (x >= 0 ? -k : k);
+    if (-z < 4 * std::fabs(x))
+        b->robot_stuck_countdown = 3;
+    dVector3 w_local;
+    const dReal* w = dBodyGetAngularVel(frame);
+    dBodyVectorFromWorld(frame, w[0], w[1], w[2], w_local);
+    float e = std::clamp(4 * (lt - lean), -4.0f, 4.0f);
+    b->steer = std::clamp(2 * (float(w_local[2]) - e), -1.0f, 1.0f);
+    autopilot_speed_control(b, u, std::fabs(lean) > k ? 0 : 15);
+}
+
 }  // namespace
 
 void autopilot_set_personality(bike* b, const char* name)
@@ -568,5 +619,5 @@ void autopilot_step(bike* b, const race_clock_view& race)
     if (b->robot_stuck_countdown == 0)
         drive(b, race);
     else
-        brake_to_stop(b);
+        recover(b, race);
 }
