@@ -6,3 +6,4 @@ void demo_record_open() {}
 void demo_record_close() {}
 void demo_record_frame() {}
 void demo_play_frame() {}
+void demo_seek(int) {}

@@ -8,3 +8,5 @@ void demo_record_close();
 void demo_record_frame();
 // Applies the next frame of the demo being played; nothing without one.
 void demo_play_frame();
+// -1 rewinds, +1 skips ahead.
+void demo_seek(int direction);
