@@ -8,7 +8,9 @@
  */
 #include "bike/robots/autopilot.h"
 
+#include "bike/pending/bike.h"
 #include "bike/physics/bike.h"
+#include "bike/physics/bike_timing.h"
 #include "bike/physics/bike_steering.h"
 #include "bike/rider/rider_pose.h"
 #include "bike/robots/line_learning.h"
@@ -18,6 +20,8 @@
 #include "foundation/core/debug.h"
 #include "foundation/core/rng.h"
 #include "track/objects/timing.h"
+#include "track/terrain/materials.h"
+#include "track/terrain/terrain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,6 +220,22 @@ void append_line(bike* b, const line_slot& line)
     join_path(b, std::clamp(s, 0, path.count - 1), j);
 }
 
+// Seconds this rider leads the second at the second's last passed gate;
+// 0 when not leading or a stamp is missing.
+float lead_seconds(const bike* b, const race_clock_view& race)
+{
+    if (race.leader_slot != b->slot || race.second_slot < 0 || race.second_slot >= max_riders)
+        return 0;
+    const bike* second = bikes[size_t(race.second_slot)];
+    if (!second || second->gates_passed <= 0)
+        return 0;
+    int p = second->gates_passed - 1;
+    int theirs = bike_get_gate_time(second, p), mine = bike_get_gate_time(b, p);
+    if (theirs < 0 || mine < 0 || theirs <= mine)
+        return 0;
+    return float(theirs - mine) * dt;
+}
+
 void pick_line(bike* b, const race_clock_view& race)
 {
     int s = lines_segment_of_stretch(b->robot_stretch);
@@ -227,7 +247,7 @@ void pick_line(bike* b, const race_clock_view& race)
         usable += l.points.size() >= 2;
     if (!usable)
         return;
-    int type = autopilot_plan_type(b, 0);
+    int type = autopilot_plan_type(b, lead_seconds(b, race));
     std::vector<float> weight = chain_weights(b->robot_stretch, type);
     int planned = type <= 2 && size_t(type * line_store.segments + s) < line_plan_table.size()
                       ? line_plan_table[size_t(type * line_store.segments + s)]
@@ -336,6 +356,52 @@ void path_point_at(const bike* b, float q, float out[3])
     out[2] = a.z + f * (c.z - a.z);
 }
 
+// Side slope of the ground at (x, z) across the frame, and the grip angle
+// of its material.
+void ground_grip(const bike* b, float x, float z, float* slope, float* grip)
+{
+    *slope = 0;
+    *grip = 3 * pi / 8;
+    const terrain* t = current_terrain;
+    if (!t || t->tilemap.empty() || t->spacing <= 0)
+        return;
+    std::array<float, 3> n;
+    terrain_normal_at(*t, x, z, n);
+    dVector3 local;
+    dBodyVectorFromWorld(b->bodies[bike_body_frame], n[0], n[1], n[2], local);
+    *slope = std::atan2(float(local[0]), float(local[1]));
+    int tiles = 1 << t->max_level;
+    float top = float(tiles - 1);
+    int col = int(std::clamp(x / t->spacing * 0.5f, 0.0f, top));
+    int row = int(std::clamp(z / t->spacing * 0.5f, 0.0f, top));
+    size_t at = size_t(row) * size_t(tiles) + size_t(col);
+    if (at < t->tilemap.size())
+        *grip = std::min(std::atan(terrain_friction_at(*t, t->tilemap[at], 0)), 3 * pi / 8);
+}
+
+// Limits the lean target to what the ground ahead can hold, and the speed
+// with it.
+void grip_limit(bike* b, int i, float lean, float radius, float gp, float* th, float* vt, int clock)
+{
+    float before = *th;
+    auto limit = [&](float x, float z) {
+        float slope, grip;
+        ground_grip(b, x, z, &slope, &grip);
+        *th = std::clamp(*th, lean - slope - grip, lean - slope + grip);
+    };
+    for (int k = i + 4; k >= i; --k) {
+        const line_point& q = path_at(b, k);
+        limit(q.x, q.z);
+    }
+    const dReal* w = dBodyGetPosition(b->bodies[bike_body_front_wheel]);
+    const dReal* wv = dBodyGetLinearVel(b->bodies[bike_body_front_wheel]);
+    limit(float(w[0] + 0.25 * wv[0]), float(w[2] + 0.25 * wv[2]));
+    if (*th != before) {
+        *vt = std::min(*vt, std::sqrt(std::tan(std::fabs(*th)) * gp * std::fabs(radius) * gravity));
+        b->robot_last_grip_limit_tick = clock;
+    }
+}
+
 float pursuit_radius(float r0, float l, float f)
 {
     if (f <= 0)
@@ -381,13 +447,52 @@ void drive(bike* b, const race_clock_view& race)
     float gp = std::max(load / (gravity * std::max(b->total_mass, 1.0f)) - 1, 1.0f);
     float max_rate = pi / gp;
     float r0 = -std::max(u * u, 1e-6f) / (gravity * gp * at_least(std::tan(lean), 1e-6f));
-    float target[3];
-    path_point_at(b, std::min(p + (b->gates_passed < 1 ? 4.0f : 3.0f), float(b->robot_path.count - 1)), target);
     const dReal* pos = dBodyGetPosition(frame);
+    float air_time = 1000000;
+    int jump = -1;
+    for (int j = i; j < std::min(i + 20, b->robot_path.count); ++j)
+        if (path_at(b, j).speed < 0 && path_at(b, j + 1).speed < 0) {
+            const line_point& pi_ = path_at(b, i);
+            float d = std::sqrt(std::pow(pi_.x - float(pos[0]), 2.0f) + std::pow(pi_.y - float(pos[1]), 2.0f) +
+                                std::pow(pi_.z - float(pos[2]), 2.0f));
+            air_time = float(j - i) * 0.25f + d / std::max(u, 1e-6f);
+            jump = j;
+            break;
+        }
+    float target[3];
+    float gain = 4;
+    if (b->gates_passed < 1) {
+        path_point_at(b, p + 4, target);
+    } else {
+        int ahead = 0;
+        for (int k = i + 1; k < std::min(i + 7, b->robot_path.count); ++k) {
+            const line_point& q = path_at(b, k);
+            float qx = q.x - float(pos[0]), qz = q.z - float(pos[2]);
+            float fwd = -(qx * bx + qz * bz), side = qx * ax + qz * az;
+            if (fwd > 0 && std::fabs(side) <= 0.125f * std::hypot(qx, qz))
+                ++ahead;
+        }
+        float f = clamp01(float(20 - ahead) / 17);
+        gain = 4 * f;
+        max_rate *= f;
+        if (air_time >= 2) {
+            path_point_at(b, p + (ahead > 4 && std::fabs(lean) < pi / 8 ? 3.0f : 2.0f), target);
+        } else {
+            float c = clamp01(2 * (2 - air_time));
+            const line_point& a = path_at(b, i + 3);
+            const line_point& j3 = path_at(b, jump + 3);
+            const line_point& j0 = path_at(b, jump);
+            float take_off[3] = {j3.x + float(pos[0]) - j0.x, j3.y + float(pos[1]) - j0.y,
+                                 j3.z + float(pos[2]) - j0.z};
+            target[0] = a.x + (take_off[0] - a.x) * c;
+            target[1] = a.y + (take_off[1] - a.y) * c;
+            target[2] = a.z + (take_off[2] - a.z) * c;
+        }
+    }
     float ox = target[0] - float(pos[0]), oz = target[2] - float(pos[2]);
     float radius = pursuit_radius(r0, ox * ax + oz * az, -(ox * bx + oz * bz));
     float th = std::atan2(-u * u / radius, gravity * gp);
-    th = std::clamp(th, -1.2f, 1.2f);
+    grip_limit(b, i, lean, radius, gp, &th, &vt, race.race_clock);
     float slide = 0, traction = 1;
     if (b->front_wheel.contact.depth >= 0) {
         const bike_vec3& cv = b->front_wheel.contact.point_velocity;
@@ -402,7 +507,15 @@ void drive(bike* b, const race_clock_view& race)
         th *= f;
         traction = 1 - (1 - traction) * f;
     }
-    float q = (th - lean) * 4;
+    if (air_time < 3) {
+        float f = clamp01((3 - air_time) / 2);
+        traction += (1 - traction) * f;
+        vt += (std::max(u, std::fabs(path_at(b, i).speed) + 2) - vt) * f;
+        float limit = pi / 2 - 1.3744469f * f;
+        th = std::clamp(th, -limit, limit);
+        max_rate += (pi / 8 - max_rate) * clamp01((3 - air_time) / 3);
+    }
+    float q = (th - lean) * gain;
     if ((lean >= 0 && q < 0) || (lean < 0 && q >= 0))
         max_rate *= 2;
     q = std::clamp(q, -max_rate, max_rate);
