@@ -586,6 +586,77 @@ void recover(bike* b, const race_clock_view& race)
     autopilot_speed_control(b, u, std::fabs(lean) > k ? 0 : 15);
 }
 
+void next_gate_point(const bike* b, float out[3])
+{
+    int entry = timing_entry_at(b->gates_passed);
+    int gate = entry < 0 ? -1 : timing_entry_gate(entry);
+    if (gate < 0 || gate >= int(timing.gates.size())) {
+        const dReal* p = dBodyGetPosition(b->bodies[bike_body_frame]);
+        for (int k = 0; k < 3; ++k)
+            out[k] = float(p[k]);
+        return;
+    }
+    for (int k = 0; k < 3; ++k)
+        out[k] = timing.gates[size_t(gate)].point[k];
+}
+
+// The line with the lowest time1 in the stretch's segment, or null.
+const line_slot* fastest_line(int stretch)
+{
+    int s = lines_segment_of_stretch(stretch);
+    if (s < 0)
+        return nullptr;
+    const line_slot* best = nullptr;
+    for (const line_slot& l : lines_segment(s))
+        if (!l.points.empty() && (!best || l.time1 < best->time1))
+            best = &l;
+    return best;
+}
+
+void copy_point(const line_point& p, float out[3])
+{
+    out[0] = p.x, out[1] = p.y, out[2] = p.z;
+}
+
+// A point a little ahead on the fastest stored line near a human rider;
+// 0 when there is none.
+int human_target_point(const bike* b, float out[3], int depth)
+{
+    int k = race_timed_gate_count(b->gates_passed) + depth;
+    const line_slot* line = fastest_line(k);
+    if (!line || line->points.size() < 2)
+        return 0;
+    const dReal* f = dBodyGetPosition(b->bodies[bike_body_frame]);
+    int n = int(line->points.size()), nearest = 0;
+    float best = 0;
+    for (int j = 0; j < n; ++j) {
+        const line_point& p = line->points[size_t(j)];
+        float dx = p.x - float(f[0]), dy = p.y - float(f[1]), dz = p.z - float(f[2]);
+        float d2 = dx * dx + dy * dy + dz * dz;
+        if (j == 0 || d2 < best) {
+            best = d2;
+            nearest = j;
+        }
+    }
+    if (nearest == n - 1) {
+        if (depth + 1 >= 2)
+            return 0;
+        return human_target_point(b, out, depth + 1);
+    }
+    if (nearest + 4 < n) {
+        copy_point(line->points[size_t(nearest + 4)], out);
+        return 1;
+    }
+    const line_slot* next = fastest_line(k + 1);
+    if (!next) {
+        copy_point(line->points[size_t(nearest)], out);
+        return 1;
+    }
+    int j = std::min(nearest + 4 - n, int(next->points.size()) - 1);
+    copy_point(next->points[size_t(j)], out);
+    return 1;
+}
+
 }  // namespace
 
 void autopilot_set_personality(bike* b, const char* name)
@@ -702,17 +773,9 @@ void autopilot_target_point(const bike* b, float out[3], int depth)
         out[0] = p.x, out[1] = p.y, out[2] = p.z;
         return;
     }
-    (void)depth;
-    int entry = timing_entry_at(b->gates_passed);
-    int gate = entry < 0 ? -1 : timing_entry_gate(entry);
-    if (gate < 0 || gate >= int(timing.gates.size())) {
-        const dReal* p = dBodyGetPosition(b->bodies[bike_body_frame]);
-        for (int k = 0; k < 3; ++k)
-            out[k] = float(p[k]);
+    if (!b->personality && depth < 2 && human_target_point(b, out, depth))
         return;
-    }
-    for (int k = 0; k < 3; ++k)
-        out[k] = timing.gates[size_t(gate)].point[k];
+    next_gate_point(b, out);
 }
 
 void autopilot_step(bike* b, const race_clock_view& race)

@@ -4,6 +4,7 @@
 #include "bike/bike_fixture.h"
 #include "bike/robots/line_store.h"
 #include "foundation/core/console.h"
+#include "track/objects/timing.h"
 
 #include <cstring>
 
@@ -68,6 +69,51 @@ TEST_F(BikeTest, LaunchOpensTheClutchOverAQuarterSecond)
     autopilot_launch(b.get(), 1);
     EXPECT_EQ(b->clutch, 1);
     EXPECT_TRUE(b->option_bits & bike_option_auto_shift);
+}
+
+}  // namespace
+
+namespace {
+
+// A human heads for the point four ahead on the fastest line of its
+// stretch, into the next segment's line near the end, and for the next
+// gate without lines.
+TEST_F(BikeTest, HumanTargetFollowsTheFastestLine)
+{
+    track_timing saved = timing;
+    timing = {};
+    timing.gates.push_back({{100, 0, 0}, {1, 0, 0}, 6, 0});
+    timing.gate_count = 1;
+    timing.lap_sequence = {0, 0};
+    timing.first_lap_length = timing.normal_lap_length = 1;
+    timing.first_lap_timed = timing.normal_lap_timed = 1;
+    bike_ptr b = bike_make();
+    float out[3];
+    lines_store_allocate(1, 1);
+    autopilot_target_point(b.get(), out, 0);
+    EXPECT_EQ(out[0], 100);
+
+    const dReal* f = dBodyGetPosition(b->bodies[bike_body_frame]);
+    float x0 = float(f[0]), y0 = float(f[1]), z0 = float(f[2]);
+    auto line = [&](float from, int n, int time1) {
+        line_slot s;
+        for (int k = 0; k < n; ++k)
+            s.points.push_back({x0 + from + float(k), y0, z0, 20, 0});
+        s.time1 = time1;
+        s.id = time1;
+        return s;
+    };
+    lines_segment(0)[0] = line(0, 10, 500);
+    lines_segment(0)[1] = line(0.25f, 10, 400);  // faster
+    lines_segment(1)[0] = line(30, 10, 300);
+    autopilot_target_point(b.get(), out, 0);
+    EXPECT_FLOAT_EQ(out[0], x0 + 4.25f);
+
+    lines_segment(0)[1] = line(-7, 10, 400);  // nearest is point 7 of 10
+    autopilot_target_point(b.get(), out, 0);
+    EXPECT_FLOAT_EQ(out[0], x0 + 30 + 1);
+    lines_store_free();
+    timing = saved;
 }
 
 }  // namespace
