@@ -402,6 +402,110 @@ void grip_limit(bike* b, int i, float lean, float radius, float gp, float* th, f
     }
 }
 
+struct motion_axes {
+    float ax, az, bx, bz;  // sideways and backward, horizontal
+};
+
+motion_axes axes_of(const bike* b)
+{
+    const dReal* v = dBodyGetLinearVel(b->bodies[bike_body_frame]);
+    float u = frame_speed(b);
+    if (u <= 0)
+        return {1, 0, 0, 1};
+    return {-float(v[2]) / u, float(v[0]) / u, -float(v[0]) / u, -float(v[2]) / u};
+}
+
+struct box {
+    std::array<float, 8> xz;  // four corners
+};
+
+box traffic_box(const bike* b)
+{
+    const dReal* p = dBodyGetPosition(b->bodies[bike_body_frame]);
+    motion_axes m = axes_of(b);
+    float e1 = -2, e3 = 2, e2 = -(4 + frame_speed(b)), e4 = 4;
+    box out;
+    for (int k = 0; k < 4; ++k) {
+        float sa = k < 2 ? e1 : e3, sb = (k == 0 || k == 3) ? e2 : e4;
+        out.xz[size_t(2 * k)] = float(p[0]) + m.ax * sa + m.bx * sb;
+        out.xz[size_t(2 * k + 1)] = float(p[2]) + m.az * sa + m.bz * sb;
+    }
+    return out;
+}
+
+int segments_cross(const float* a, const float* b, const float* c, const float* d)
+{
+    auto side = [](const float* p, const float* q, const float* r) {
+        return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+    };
+    return (side(a, b, c) < 0) != (side(a, b, d) < 0) && (side(c, d, a) < 0) != (side(c, d, b) < 0);
+}
+
+int boxes_cross(const box& p, const box& q)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (segments_cross(&p.xz[size_t(2 * i)], &p.xz[size_t(2 * ((i + 1) % 4))], &q.xz[size_t(2 * j)],
+                               &q.xz[size_t(2 * ((j + 1) % 4))]))
+                return 1;
+    return 0;
+}
+
+// The rider ahead whose box meets this robot's, or null.
+const bike* rider_ahead(const bike* b)
+{
+    box mine = traffic_box(b);
+    const dReal* p = dBodyGetPosition(b->bodies[bike_body_frame]);
+    motion_axes m = axes_of(b);
+    const bike* found = nullptr;
+    float nearest = 0;
+    for (const bike* o : bikes) {
+        if (!o || o == b || !boxes_cross(mine, traffic_box(o)))
+            continue;
+        const dReal* q = dBodyGetPosition(o->bodies[bike_body_frame]);
+        float dx = float(q[0] - p[0]), dz = float(q[2] - p[2]);
+        motion_axes n = axes_of(o);
+        float ahead_of_me = -(dx * m.bx + dz * m.bz), me_ahead = (dx * n.bx + dz * n.bz);
+        float d2 = dx * dx + dz * dz;
+        if (ahead_of_me > me_ahead && (!found || d2 < nearest)) {
+            found = o;
+            nearest = d2;
+        }
+    }
+    return found;
+}
+
+float traffic_speed(bike* b, float r0, float u, float vt, const bike* o, const race_clock_view& race)
+{
+    float t = std::min(100.0f, float(race.race_clock - race.race_start_tick) * dt);
+    float ag = clamp01((t - 3) / 2) * clamp01((120 - t) / 100);
+    float gap = 8 * ag + 12;
+    const dReal* p = dBodyGetPosition(b->bodies[bike_body_frame]);
+    const dReal* q = dBodyGetPosition(o->bodies[bike_body_frame]);
+    const dReal* ov = dBodyGetLinearVel(o->bodies[bike_body_frame]);
+    motion_axes m = axes_of(b);
+    float d = float(std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
+                              (q[2] - p[2]) * (q[2] - p[2])));
+    float cx = float(p[0]) + m.ax * r0, cz = float(p[2]) + m.az * r0;
+    float yx = float(q[0]) - cx, yz = float(q[2]) - cz;
+    float yy = yx * yx + yz * yz;
+    float along = yy > 0 ? (float(ov[0]) * yx + float(ov[2]) * yz) / yy : 0;
+    float sx = float(ov[0]) - along * yx, sz = float(ov[2]) - along * yz;
+    float so = sx * m.bx + sz * m.bz < 0 ? std::hypot(sx, sz) : 0;
+    if (d < gap)
+        return std::min(vt, (1 - 0.25f * ag) * so);
+    if (so < vt) {
+        float tb = (so - u) * -0.2f;
+        float x = (-2.5f * tb * tb + u * tb) - (tb * so + d);
+        if (x > -gap) {
+            float f = clamp01((x + gap) / 3);
+            vt += (so - vt) * f;
+            robot_clear_line_ring(b);
+        }
+    }
+    return vt;
+}
+
 float pursuit_radius(float r0, float l, float f)
 {
     if (f <= 0)
@@ -447,6 +551,8 @@ void drive(bike* b, const race_clock_view& race)
     float gp = std::max(load / (gravity * std::max(b->total_mass, 1.0f)) - 1, 1.0f);
     float max_rate = pi / gp;
     float r0 = -std::max(u * u, 1e-6f) / (gravity * gp * at_least(std::tan(lean), 1e-6f));
+    if (const bike* other = rider_ahead(b))
+        vt = traffic_speed(b, r0, u, vt, other, race);
     const dReal* pos = dBodyGetPosition(frame);
     float air_time = 1000000;
     int jump = -1;
