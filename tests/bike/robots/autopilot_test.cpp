@@ -117,3 +117,45 @@ TEST_F(BikeTest, HumanTargetFollowsTheFastestLine)
 }
 
 }  // namespace
+
+namespace {
+
+// The first pick of a race: the robot takes the line that scores best,
+// marks it and every line ending near it as just picked, and starts its
+// path 10 ft along.
+TEST_F(BikeTest, FirstPickMarksLinesEndingNearby)
+{
+    lines_store_allocate(1, 1);
+    bike_ptr b = bike_make();
+    autopilot_set_personality(b.get(), "zoff");
+    const dReal* f = dBodyGetPosition(b->bodies[bike_body_frame]);
+    auto line = [&](float side, float end_side, int id) {
+        line_slot s;
+        for (int k = 0; k < 12; ++k) {
+            float t = float(k) / 11;
+            s.points.push_back({float(f[0]) + side + (end_side - side) * t, float(f[1]),
+                                float(f[2]) - 5 * float(k), 20, 0});
+        }
+        s.id = id;
+        s.last_pick = -1000;
+        return s;
+    };
+    auto segment = lines_segment(0);
+    segment[0] = line(0, 0, 11);
+    segment[1] = line(6, 1, 12);  // starts further off, ends 1 ft away
+    segment[2] = line(0.5f, 20, 13);
+    race_clock_view race;
+    race.race_clock = 100;
+    autopilot_step(b.get(), race);
+    EXPECT_EQ(b->line_ring[0], 11);
+    EXPECT_EQ(b->robot_stretch, 1);
+    EXPECT_EQ(segment[0].last_pick, 100);
+    EXPECT_EQ(segment[1].last_pick, 100);
+    EXPECT_EQ(segment[2].last_pick, -1000);
+    ASSERT_EQ(b->robot_path.count, 5 + 12);
+    EXPECT_EQ(b->robot_path_index, 5 + 3);  // first point more than 10 ft from the start
+    EXPECT_EQ(b->robot_last_advance_tick, 3840);
+    lines_store_free();
+}
+
+}  // namespace
