@@ -4,6 +4,7 @@
 #include "game/shell.h"
 
 #include "bike/pending/bike.h"
+#include "bike/sound/engine_sound.h"
 #include "foundation/core/console.h"
 #include "foundation/files/stream.h"
 #include "foundation/gl/loading_screen.h"
@@ -18,6 +19,7 @@
 #include "game/race/race_setup.h"
 #include "game/race/race_step.h"
 #include "game/render/cameras.h"
+#include "game/render/scene.h"
 #include "game/cmdline.h"
 #include "game/options.h"
 #include "track/load/track_choice.h"
@@ -156,9 +158,10 @@ static void loop_engine_sounds()
     else
         g = loop_own_rider() ? 0 : 0.25f;
     g *= float(settings.volume.value) * 0.1f;
-    for (bike* b : bikes)
-        if (b)
-            engine_sound_update(b, nullptr, g);
+    engine_listener listener{camera_position, camera_velocity, camera_rotation};
+    for (int i = 0; i < max_riders; i++)
+        if (bikes[i] && engine_sounds[size_t(i)].voice)
+            engine_sound_update(bikes[i], &engine_sounds[size_t(i)], g, listener);
     audio_update(program.audio);
 }
 

@@ -7,7 +7,7 @@
 #include "foundation/core/utilities.h"
 #include "game/pending/demo.h"
 #include "bike/robots/autopilot.h"
-#include "game/pending/roost.h"
+#include "bike/physics/roost.h"
 #include "game/race/race_best_lap.h"
 #include "game/race/race_order.h"
 #include "foundation/files/stream.h"
@@ -53,7 +53,7 @@ void race_throw_dirt()
             occupied[n++] = i;
     for (int k = 0; k < n; k++) {
         int slot = occupied[(race_clock + k) % n];
-        bike_emit_dirt(bikes[slot], slot_kind[slot] != slot_from_outside);
+        bike_emit_dirt(bikes[slot], slot_kind[slot] != slot_from_outside, race_clock);
     }
 }
 
@@ -166,7 +166,7 @@ void race_tick()
     dWorldStep(physics_world, race_dt);
     dJointGroupEmpty(contact_group);
     race_ride();
-    roost_update();
+    roost_update(race_clock);
     race_animate_start_gates();
     race_clock++;
     demo_record_frame();
