@@ -9,6 +9,7 @@
 
 #include "bike/physics/bike.h"
 #include "bike/physics/bike_timing.h"
+#include "bike/robots/autopilot.h"
 #include "bike/robots/line_store.h"
 #include "foundation/core/debug.h"
 #include "track/objects/timing.h"
@@ -156,7 +157,7 @@ int robot_on_path(const bike* b)
     const growable_array<line_point>& path = b->robot_path;
     if (path.count <= 0)
         return 0;
-    int h = b->robot_path_index;
+    int h = int(autopilot_path_progress(b));
     const line_point& a = path[std::clamp(h - 1, 0, path.count - 1)];
     const line_point& c = path[std::clamp(h, 0, path.count - 1)];
     const dReal* p = dBodyGetPosition(b->bodies[bike_body_frame]);

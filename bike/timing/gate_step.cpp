@@ -10,6 +10,7 @@
 #include "bike/physics/bike.h"
 #include "bike/physics/bike_timing.h"
 #include "bike/rider/rider_pose.h"
+#include "bike/robots/autopilot.h"
 #include "bike/robots/line_learning.h"
 #include "track/objects/timing.h"
 
@@ -113,7 +114,7 @@ int laps_completed(int gates)
 void slow_down_path(bike* b)
 {
     int n = b->robot_path.count;
-    int h = std::clamp(b->robot_path_index, 0, std::max(n - 1, 0));
+    int h = std::clamp(int(autopilot_path_progress(b)), 0, std::max(n - 1, 0));
     for (int j = h; j < n; ++j)
         b->robot_path[j].speed *= 0.75f * float(n - j) / float(n - h) + 0.25f;
 }

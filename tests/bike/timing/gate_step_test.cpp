@@ -60,11 +60,11 @@ struct GateStepTest : BikeTest {
     }
     void moving(double speed) { dBodySetLinearVel(b->bodies[bike_body_frame], speed, 0, 0); }
     // The front wheel 1 ft through the gate of position p, the frame beside it.
-    void at_position(int p, double off = 0)
+    void at_position(int p)
     {
         const timing_gate& g = timing.gates[size_t(timing_entry_gate(timing_entry_at(p)))];
-        dBodySetPosition(b->bodies[bike_body_front_wheel], g.point[0] + 1, 0, off);
-        dBodySetPosition(b->bodies[bike_body_frame], g.point[0] - 1, 0, off);
+        dBodySetPosition(b->bodies[bike_body_front_wheel], g.point[0] + 1, 0, 0);
+        dBodySetPosition(b->bodies[bike_body_frame], g.point[0] - 1, 0, 0);
     }
     void away() { dBodySetPosition(b->bodies[bike_body_front_wheel], -500, 0, 0); }
     void step(int ticks = 1)
@@ -187,11 +187,14 @@ TEST_F(GateStepTest, FinishingRobotRollsOutAlongItsPath)
 {
     race.final_lap = 1;
     b->personality = 1;
-    for (int k = 0; k < 4; ++k)
-        array_append(b->robot_path, line_point{0, 0, 0, 40, 0});
-    b->robot_path_index = 2;
     stamped(3);
     at_position(3);
+    // Points 5 ft apart along the frame's forward axis (-z); the frame
+    // stands at point 2, so its progress is 2.
+    const dReal* f = dBodyGetPosition(b->bodies[bike_body_frame]);
+    for (int k = 0; k < 4; ++k)
+        array_append(b->robot_path, line_point{float(f[0]), float(f[1]), float(f[2]) + 10 - 5.0f * float(k), 40, 0});
+    b->robot_path_index = 3;
     step();
     ASSERT_EQ(b->finished, 1);
     EXPECT_FLOAT_EQ(b->robot_path[1].speed, 40);
@@ -373,10 +376,20 @@ struct BookTest : GateStepTest {
         b->line_ring = {3, 4, 0, 0};
         stamped(1);
         b->gate_ticks[0] = 300;
-        for (const line_point& p : straight_line())
-            array_append(b->robot_path, line_point{p.x + 40, p.y, p.z, p.speed, p.lean});
-        b->robot_path_index = 1;
+        at_position(1);
+        path_beside(0);
         race.race_clock = 899;
+    }
+    // A path along the frame's forward axis (-z), `side` ft to its right;
+    // the frame stands at point 2.
+    void path_beside(float side)
+    {
+        const dReal* f = dBodyGetPosition(b->bodies[bike_body_frame]);
+        array_clear(b->robot_path);
+        for (int k = 0; k < 4; ++k)
+            array_append(b->robot_path,
+                         line_point{float(f[0]) + side, float(f[1]), float(f[2]) + 10 - 5.0f * float(k), 30, 0});
+        b->robot_path_index = 3;
     }
 };
 
@@ -406,7 +419,7 @@ TEST_F(BookTest, OffItsPathTheRobotFailsItsLine)
         stamped(1);
         b->gate_ticks[0] = 300;
         moving(c.speed);
-        at_position(1, c.off);
+        path_beside(float(c.off));
         race.race_clock = 899;
         step();
         EXPECT_EQ(lines_segment(1)[0].failures, 1) << c.name;
