@@ -141,6 +141,8 @@ TEST(ProgramKeys, QuitFromTheMainMenuShutsDownInOrder)
     EXPECT_NE(text.find("Deallocating bikes"), std::string::npos) << text;
     EXPECT_NE(text.find("Finished deallocating bikes"), std::string::npos);
     EXPECT_NE(text.find("Window shutdown complete"), std::string::npos);
+    // The quit screen's shut-down rewrote the settings with the window size.
+    EXPECT_EQ(read_text(home + "/Rutvale/config").substr(0, 18), "xres=320\nyres=240\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The settings file through the program: the window size that the command
-// line gives a windowed start is saved at the orderly shut-down.
+// line gives a windowed start is saved at the orderly shut-down, and the
+// next run opens at that size.
 #include "../program_run.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -35,6 +38,20 @@ TEST(ConfigProgram, AWindowedStartSavesItsSize)
     EXPECT_EQ(text.substr(0, 59),
               "xres=320\nyres=240\ndraw_fps=0\ndraw_time=0\ndraw_ping=1\nspy=0\n");
     EXPECT_NE(text.find("\nvideo_mode=Windowed\n"), std::string::npos);
+
+    // A second run without the size options records frames of the saved size.
+    pid = start_program({"--track", "pinegully", "--record-video"}, env, home);
+    ASSERT_GT(pid, 0);
+    const std::string header = "P6\n320 240\n255\n";
+    std::string video;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(wait_seconds);
+    while (video.size() < header.size() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        video = read_text(home + "/stdout");
+    }
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_program(pid, wait_seconds), 0) << read_text(home + "/stderr");
+    EXPECT_EQ(video.substr(0, header.size()), header);
     std::filesystem::remove_all(home);
 }
 
