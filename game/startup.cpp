@@ -6,7 +6,6 @@
 
 #include "bike/pending/bike.h"
 #include "bike/sound/engine_sound.h"
-#include "bike/pending/steps.h"
 #include "bike/physics/roost.h"
 #include "bike/physics/world.h"
 #include "bike/robots/line_store.h"

@@ -10,7 +10,7 @@
 #include "bike/physics/bike_stabiliser.h"
 
 #include "bike/collision/terrain_contact.h"
-#include "bike/pending/autopilot.h"
+#include "bike/robots/autopilot.h"
 #include "bike/physics/bike_steering.h"
 #include "bike/physics/physics_world.h"
 #include "bike/rider/rider_pose.h"

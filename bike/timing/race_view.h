@@ -12,6 +12,7 @@ struct race_clock_view {
     int final_lap = 1000000;     // lap whose completion finishes a rider; open
     int leader_slot = -1;        // slot of race order entry 0; -1 before any order
     int leader_checkpoints = 0;  // gates that rider has passed
+    int second_slot = -1;        // slot of race order entry 1; -1 with fewer riders
 };
 
 struct bike_race_hooks {

@@ -30,6 +30,8 @@ race_clock_view race_view()
         v.leader_slot = race_order[0].slot;
         v.leader_checkpoints = race_order[0].checkpoints;
     }
+    if (race_order_count > 1)
+        v.second_slot = race_order[1].slot;
     return v;
 }
 

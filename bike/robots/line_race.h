@@ -1,0 +1,9 @@
+#pragma once
+// The line store round a race set-up.
+
+// Saves the loaded level's lines (nothing with none loaded or learning off).
+void lines_save_current();
+
+// Empties the store, reads the skill level's lines file, thins the first
+// lap and plans every plan type.
+void lines_load_for_skill(int skill);
