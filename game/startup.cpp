@@ -23,7 +23,8 @@
 #include "game/discovery.h"
 #include "game/menu/menu.h"
 #include "game/pending/bindings.h"
-#include "game/pending/demo.h"
+#include "game/demo/demo_play.h"
+#include "game/demo/demo_record.h"
 #include "game/pending/net.h"
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
@@ -271,6 +272,7 @@ int shell_startup(int argc, char** argv, int* exit_status)
     bool have_demo = options.demo_argument != nullptr;
     if (have_demo && demo_play_open()) {
         // the race set-up opens the demo again on its own track
+        track_folder = demo_track().c_str();
         demo_play_close();
     }
     startup_first_race(have_demo);
