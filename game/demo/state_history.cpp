@@ -120,7 +120,14 @@ void bike_state_history_sample(int slot, std::span<uint8_t, packed_bike_state_si
     }
     int c = (b + 1) % state_history_length;
     int d = h.steps[size_t(b)], e = h.steps[size_t(c)];
-    if (visited == state_history_length || (d == -1 && e == -1)) {
+    if (visited == state_history_length) {
+        // A full ring all at or after the step: the oldest stored state.
+        int oldest = (h.newest + 1) % state_history_length;
+        if (h.steps[size_t(oldest)] != -1)
+            copy(out, h.states[size_t(oldest)]);
+        else if (bikes[slot])
+            bike_pack_state(bikes[slot], out);
+    } else if (d == -1 && e == -1) {
         if (bikes[slot])
             bike_pack_state(bikes[slot], out);
     } else if (d == -1) {
