@@ -23,6 +23,7 @@ namespace {
 file_handle play_file;
 demo_header header;
 std::string track_name;
+int64_t play_offset = 0;  // bytes of the file read so far
 
 std::string demo_play_path()
 {
@@ -84,6 +85,20 @@ void demo_rewind_gates(int c)
     race_check_finish();
 }
 
+// Moves the stream to the offset when a byte is there; else it stays.
+int demo_seek_within(int64_t at)
+{
+    data_file* f = play_file.get();
+    if (at > INT_MAX || !file_seek(f, int(at)))
+        return 0;
+    if (file_getc(f) >= 0 && file_seek(f, int(at))) {
+        play_offset = at;
+        return 1;
+    }
+    file_seek(f, int(play_offset));
+    return 0;
+}
+
 }  // namespace
 
 int demo_play_open()
@@ -101,6 +116,7 @@ int demo_play_open()
     if (!data_name_is_safe(h.track) || !demo_track_known(h.track))
         return demo_play_refuse(path, "unknown track");
     header = std::move(h);
+    play_offset = header.header_length;
     track_name = header.track;
     race_start_tick = header.start_tick;
     race_length = header.length;
@@ -134,13 +150,15 @@ void demo_play_frame()
     for (int i = 0; i < max_riders && left > 0; i++) {
         if (!bikes[i] || slot_kind[i] != slot_from_outside)
             continue;
-        if (file_read(play_file.get(), record, size) == size)
+        int got = file_read(play_file.get(), record, size);
+        play_offset += got;
+        if (got == size)
             bike_unpack_state(bikes[i], std::span<const uint8_t>(record, size_t(size)), header.version, 1,
                               race_clock);
         left--;
     }
     for (; left > 0; left--)
-        file_read(play_file.get(), record, size);
+        play_offset += file_read(play_file.get(), record, size);
 }
 
 void demo_seek(float seconds)
@@ -153,7 +171,7 @@ void demo_seek(float seconds)
     }
     int64_t f = std::max<int64_t>(int64_t(race_clock + seconds / race_dt - 2), 0);
     int64_t at = header.header_length + f * header.rider_count * demo_record_size(header.version);
-    if (at > INT_MAX || !file_seek(play_file.get(), int(at)))
+    if (!demo_seek_within(at))
         return;
     int c = int(f + 2);
     if (c < race_clock)
