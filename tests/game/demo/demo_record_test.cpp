@@ -1,6 +1,7 @@
 #include "demo_fixture.h"
 
 #include "bike/physics/bike_state.h"
+#include "bike/physics/roost.h"
 #include "bike/physics/bike_timing.h"
 #include "game/race/race_setup.h"
 #include "game/race/race_step.h"
@@ -131,6 +132,24 @@ TEST_F(RecordTest, SkippingJumpsToTheFrameWithoutStepping)
     demo_seek(-100);  // before the start: the first frames
     EXPECT_EQ(race_clock, 2);
     EXPECT_EQ(packed(bikes[0]), shown(frames[1][0]));
+}
+
+TEST_F(RecordTest, AnAccurateSkipStepsTheRace)
+{
+    record_race(300);
+    clear_race();
+    for (int i = 0; i < 3; i++)
+        place(i, "cr125", "1", slot_from_outside);
+    options.demo_argument = "@demos/default.rvdemo";
+    options.accurate_skip = 1;
+    ASSERT_TRUE(demo_play_open());
+    roost_frequency = 77;
+    demo_seek(1);
+    EXPECT_EQ(race_clock, 128);
+    EXPECT_EQ(roost_frequency, 77);
+    EXPECT_EQ(packed(bikes[2]), shown(frames[127][2]));  // one frame per step
+    demo_seek(-1);  // a rewind still seeks
+    EXPECT_EQ(race_clock, 0 + 2);
 }
 
 TEST_F(RecordTest, RewindingTakesBackLaterGatesAndTheFinish)
