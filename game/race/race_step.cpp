@@ -117,6 +117,8 @@ void race_place_ghosts(const demo_header& demo, int gates)
     }
 }
 
+}  // namespace
+
 // At the lap line a time-trial attempt ends and the next begins.
 void race_next_attempt()
 {
@@ -147,8 +149,6 @@ void race_next_attempt()
     bike_gate_step(player, race_view());
     race_check_finish();
 }
-
-}  // namespace
 
 void race_animate_start_gates()
 {
