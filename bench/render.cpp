@@ -21,6 +21,7 @@
 #include "foundation/gl/loading_screen.h"
 #include "foundation/gl/shaders.h"
 #include "foundation/gl/view.h"
+#include "track/terrain/lod.h"
 #include "track/load/track_choice.h"
 #include "foundation/image/texture.h"
 #include "foundation/text/font.h"
@@ -222,6 +223,7 @@ int main(int argc, char** argv)
             break;
         program.viewport_width = f->width;
         program.viewport_height = f->height;
+        terrain_update(current_terrain);  // as the main loop does every frame
         render_view_look_at(eye, p);
         if (frame == shot_frame && shot)
             write_ppm(shot, f->width, f->height);

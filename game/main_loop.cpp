@@ -10,7 +10,8 @@
 #include "foundation/gl/view.h"
 #include "foundation/text/text.h"
 #include "game/menu/menu.h"
-#include "game/pending/bindings.h"
+#include "game/input/screenshot.h"
+#include "game/input/step_input.h"
 #include "game/pending/hud.h"
 #include "game/pending/net.h"
 #include "game/race/race_order.h"
@@ -20,7 +21,6 @@
 #include "game/cmdline.h"
 #include "game/options.h"
 #include "track/load/track_choice.h"
-#include "game/settings/config.h"
 #include "game/settings/settings.h"
 #include "game/video_modes.h"
 #include "platform/input/axes.h"
@@ -131,6 +131,7 @@ static int loop_frame()
     loop_draw_scene();
     if (options.show_hud)
         hud_draw_results(viewed_slot);
+    screenshot_take_if_requested(f->width, f->height);
     if (options.record_video && !paused && program.view_mode != view_no_track)
         loop_write_video_frame();
     if (paused && options.show_pause)

@@ -17,7 +17,6 @@
 menu_page menu_mode = menu_page::none;
 int menu_selection;
 int menu_input_lock;
-menu_binding* capture_binding;
 menu_key_codes menu_keys;
 
 static struct {

@@ -203,10 +203,14 @@ void render_world(const float eye[3], const float rotation[9], int own_slot)
     set_camera(eye, rotation);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
-    if (options.fugly)
+    // Compositing the ground textures may have drawn into this frame's
+    // buffers: its depths must not hide the terrain.
+    if (options.fugly) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    else
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
         draw_sky();
+    }
     if (lighting.fog_density > 0)
         glEnable(GL_FOG);
     else

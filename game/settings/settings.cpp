@@ -107,9 +107,12 @@ constexpr std::array<menu_choice, gate_count> make_gates()
 constexpr settings_table defaults = {
 #define SETTINGS_DEFAULT(kind, name, initial) .name = initial,
 #define SETTINGS_GATES_DEFAULT(name, initial) .name = initial,
-    SETTINGS_RECORDS(SETTINGS_DEFAULT, SETTINGS_DEFAULT, SETTINGS_GATES_DEFAULT)
+#define SETTINGS_NONE(...)
+    SETTINGS_LIST(SETTINGS_NONE, SETTINGS_DEFAULT, SETTINGS_DEFAULT, SETTINGS_GATES_DEFAULT,
+                  SETTINGS_NONE)
 #undef SETTINGS_DEFAULT
 #undef SETTINGS_GATES_DEFAULT
+#undef SETTINGS_NONE
 };
 
 struct bike_alias {
@@ -124,21 +127,49 @@ constexpr bike_alias bike_name_aliases[] = {
     {"yz250f", "yz250f(2008)"},
 };
 
+// "server_name_hist00" .. "server_name_hist15".
+struct history_key_texts {
+    std::array<std::array<char, 20>, server_history_count> key{};
+};
+
+constexpr history_key_texts make_history_keys()
+{
+    history_key_texts t;
+    constexpr char prefix[] = "server_name_hist";
+    for (int i = 0; i < server_history_count; i++) {
+        auto& k = t.key[size_t(i)];
+        size_t at = 0;
+        for (; prefix[at]; at++)
+            k[at] = prefix[at];
+        k[at++] = char('0' + i / 10);
+        k[at] = char('0' + i % 10);
+    }
+    return t;
+}
+
+constexpr history_key_texts history_keys = make_history_keys();
+
 std::vector<settings_key> build_keys()
 {
     settings_table& s = settings;
-    std::vector<settings_key> k = {
-#define SETTINGS_PLAIN_KEY(name, initial) {#name, &name},
-#define SETTINGS_KEY(kind, name, initial) {#name, &s.name},
+    std::vector<settings_key> k;
+    auto add = [&k](const char* key, settings_ref ref) { k.push_back({key, ref}); };
+#define SETTINGS_PLAIN_KEY(name, initial) add(#name, &name);
+#define SETTINGS_KEY(kind, name, initial) add(#name, &s.name);
 #define SETTINGS_NO_KEY(...)
-        SETTINGS_PLAIN_VALUES(SETTINGS_PLAIN_KEY)
-        SETTINGS_RECORDS(SETTINGS_KEY, SETTINGS_NO_KEY, SETTINGS_NO_KEY)
+#define SETTINGS_GATE_KEYS(name, initial)                                                         \
+    for (int i = 0; i < gate_count; i++)                                                          \
+        add(gate_text.key[size_t(i)].data(), &s.name[size_t(i)]);
+#define SETTINGS_HISTORY_KEYS(name)                                                              \
+    for (int i = 0; i < server_history_count; i++)                                               \
+        add(history_keys.key[size_t(i)].data(), &server_name_history[size_t(i)]);
+    SETTINGS_LIST(SETTINGS_PLAIN_KEY, SETTINGS_KEY, SETTINGS_NO_KEY, SETTINGS_GATE_KEYS,
+                  SETTINGS_HISTORY_KEYS)
 #undef SETTINGS_PLAIN_KEY
 #undef SETTINGS_KEY
 #undef SETTINGS_NO_KEY
-    };
-    for (int i = 0; i < gate_count; i++)
-        k.push_back({gate_text.key[size_t(i)].data(), &s.slot[size_t(i)]});
+#undef SETTINGS_GATE_KEYS
+#undef SETTINGS_HISTORY_KEYS
     return k;
 }
 
@@ -147,9 +178,11 @@ std::vector<settings_key> build_keys()
 constinit settings_table settings = defaults;
 
 #define SETTINGS_PLAIN_DEFINE(name, initial) int name = initial;
-SETTINGS_PLAIN_VALUES(SETTINGS_PLAIN_DEFINE)
+#define SETTINGS_NONE(...)
+SETTINGS_LIST(SETTINGS_PLAIN_DEFINE, SETTINGS_NONE, SETTINGS_NONE, SETTINGS_NONE, SETTINGS_NONE)
 #undef SETTINGS_PLAIN_DEFINE
-std::array<std::array<char, server_history_size>, server_history_count> server_name_history;
+#undef SETTINGS_NONE
+std::array<server_history_entry, server_history_count> server_name_history;
 
 // A bike's graphics files start with its name up to the model year, then
 // "-": "crf250(2009)" gives "crf250-".
@@ -223,8 +256,10 @@ void settings_test_reset()
 {
     settings = defaults;
 #define SETTINGS_PLAIN_RESET(name, initial) name = initial;
-    SETTINGS_PLAIN_VALUES(SETTINGS_PLAIN_RESET)
+#define SETTINGS_NONE(...)
+    SETTINGS_LIST(SETTINGS_PLAIN_RESET, SETTINGS_NONE, SETTINGS_NONE, SETTINGS_NONE, SETTINGS_NONE)
 #undef SETTINGS_PLAIN_RESET
+#undef SETTINGS_NONE
     for (auto& entry : server_name_history)
         entry[0] = '\0';
 }

@@ -18,9 +18,11 @@ constexpr int gate_count = 40;
 struct settings_table {
 #define SETTINGS_MEMBER(kind, name, initial) kind name;
 #define SETTINGS_GATES(name, initial) std::array<menu_choice, gate_count> name;
-    SETTINGS_RECORDS(SETTINGS_MEMBER, SETTINGS_MEMBER, SETTINGS_GATES)
+#define SETTINGS_NONE(...)
+    SETTINGS_LIST(SETTINGS_NONE, SETTINGS_MEMBER, SETTINGS_MEMBER, SETTINGS_GATES, SETTINGS_NONE)
 #undef SETTINGS_MEMBER
 #undef SETTINGS_GATES
+#undef SETTINGS_NONE
 };
 
 extern settings_table settings;
@@ -28,13 +30,16 @@ extern settings_table settings;
 // Plain values without a menu row: the saved ones of the settings list,
 // then the rest.
 #define SETTINGS_PLAIN_EXTERN(name, initial) extern int name;
-SETTINGS_PLAIN_VALUES(SETTINGS_PLAIN_EXTERN)
+#define SETTINGS_NONE(...)
+SETTINGS_LIST(SETTINGS_PLAIN_EXTERN, SETTINGS_NONE, SETTINGS_NONE, SETTINGS_NONE, SETTINGS_NONE)
 #undef SETTINGS_PLAIN_EXTERN
+#undef SETTINGS_NONE
 constexpr int server_history_count = 16;
 constexpr int server_history_size = 128;
+// One server name: at most 127 characters, NUL-terminated.
+using server_history_entry = std::array<char, server_history_size>;
 // The servers connected to, newest first; empty entries hold "".
-extern std::array<std::array<char, server_history_size>, server_history_count>
-    server_name_history;
+extern std::array<server_history_entry, server_history_count> server_name_history;
 
 // One bike-graphics file prefix per "Bike" option, in option order.
 constexpr int bike_model_count = 17;
@@ -44,10 +49,12 @@ extern const std::array<const char*, bike_model_count> bike_skin_prefixes;
 // name itself.
 const char* settings_bike_alias(const char* name);
 
-// A saved setting by its settings-file key: one of the record kinds or a
-// plain int. The gates are "slot00" .. "slot39".
+// A saved setting by its settings-file key: one of the record kinds, a
+// plain int or a server history entry. The gates are "slot00" .. "slot39",
+// the history entries "server_name_hist00" .. "server_name_hist15". The
+// keys come in the order of the settings file's lines.
 using settings_ref = std::variant<menu_slider*, menu_choice*, menu_text_field*,
-                                  menu_binding*, int*>;
+                                  menu_binding*, int*, server_history_entry*>;
 struct settings_key {
     const char* key;
     settings_ref ref;

@@ -43,3 +43,10 @@ void settings_skin_choices_build()
     for (skin_list& l : skin_lists)
         skin_list_build(l);
 }
+
+void settings_skin_choices_build_bike()
+{
+    for (skin_list& l : skin_lists)
+        if (l.choice == &settings.bike_texture)
+            skin_list_build(l);
+}

@@ -4,3 +4,6 @@
 
 // Rebuilds all four lists; the bike list follows the chosen "Bike".
 void settings_skin_choices_build();
+// Rebuilds "Bike Graphics" alone, for the chosen "Bike"; the other lists
+// keep their choices.
+void settings_skin_choices_build_bike();

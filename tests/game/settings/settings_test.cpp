@@ -28,7 +28,7 @@ TEST_F(SettingsTest, EveryKeyIsUniqueAndFindsItsRecord)
         EXPECT_TRUE(seen.insert(k.key).second) << k.key;
         EXPECT_EQ(settings_lookup(k.key), &k) << k.key;
     }
-    EXPECT_EQ(seen.size(), 7u + 94u + 40u);
+    EXPECT_EQ(seen.size(), 7u + 94u + 40u + 16u);
 
     const settings_key* first_gate = settings_lookup("slot00");
     const settings_key* last_gate = settings_lookup("slot39");
