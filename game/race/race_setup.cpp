@@ -90,6 +90,21 @@ void race_settle_lineup()
 
 namespace {
 
+const char* skin_or_default(const std::string& name)
+{
+    return name.empty() ? nullptr : name.c_str();
+}
+
+}  // namespace
+
+bike* race_create_demo_rider(int slot, const demo_rider& r)
+{
+    return bike_create(race_bike_model_name(r.model.c_str()), slot, r.number.c_str(), skin_or_default(r.gear),
+                       skin_or_default(r.helmet), skin_or_default(r.bike), skin_or_default(r.wheels));
+}
+
+namespace {
+
 // Brings the first later roster row that fits to position k.
 template <typename Fits>
 void race_pick_row(std::array<int, robot_roster_size>& perm, int k, Fits fits)
@@ -116,17 +131,6 @@ bike* race_create_player(int slot)
     return bike_create(race_bike_model_name(name), slot, settings.number.text.data(),
                        skin_path(settings.rider_texture), skin_path(settings.head_texture),
                        skin_path(settings.bike_texture), skin_path(settings.wheel_texture));
-}
-
-const char* skin_or_default(const std::string& name)
-{
-    return name.empty() ? nullptr : name.c_str();
-}
-
-bike* race_create_demo_rider(int slot, const demo_rider& r)
-{
-    return bike_create(race_bike_model_name(r.model.c_str()), slot, r.number.c_str(), skin_or_default(r.gear),
-                       skin_or_default(r.helmet), skin_or_default(r.bike), skin_or_default(r.wheels));
 }
 
 bike* race_create_robot(int slot, const robot_rider& r)

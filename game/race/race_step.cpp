@@ -11,7 +11,7 @@
 #include "game/pending/roost.h"
 #include "game/race/race_best_lap.h"
 #include "game/race/race_order.h"
-#include "game/race/race_roster.h"
+#include "game/race/race_setup.h"
 #include "foundation/files/stream.h"
 #include "track/load/track_choice.h"
 #include "track/objects/statue.h"
@@ -105,12 +105,7 @@ int race_best_lap_demo_exists()
 void race_place_ghosts(const demo_header& demo, int gates)
 {
     for (int i = 0; i < std::min(demo.rider_count, max_riders - 1); i++) {
-        const demo_rider& r = demo.riders[size_t(i)];
-        bike* b = bike_create(race_bike_model_name(r.model.c_str()), i + 1, r.number.c_str(),
-                              r.gear.empty() ? nullptr : r.gear.c_str(),
-                              r.helmet.empty() ? nullptr : r.helmet.c_str(),
-                              r.bike.empty() ? nullptr : r.bike.c_str(),
-                              r.wheels.empty() ? nullptr : r.wheels.c_str());
+        bike* b = race_create_demo_rider(i + 1, demo.riders[size_t(i)]);
         bikes[i + 1] = b;
         bike_disable_bodies(b);
         bike_set_gate_count(b, gates);
