@@ -3,6 +3,7 @@
 // window is closed.
 #include "program_run.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 // after gtest: Xlib's macros (None, Bool) would break its headers
@@ -146,3 +147,14 @@ TEST_F(ProgramWindow, ClosingTheWindowShutsDownInOrder)
 }
 
 }  // namespace
+
+TEST_F(ProgramWindow, ADamagedDemoIsReportedAndTheProgramRunsOn)
+{
+    std::string demo = home + "/bad.rvdemo";
+    std::ofstream(demo) << "RV05 41 0 1 10\npinegully\n";
+    start({demo});
+    EXPECT_TRUE(wait_for_text(log, "Can't play demo \"" + demo + "\": bad rider count\n", wait_seconds))
+        << read_text(log);
+    kill(pid, SIGTERM);
+    expect_orderly_end();
+}
