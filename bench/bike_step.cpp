@@ -9,6 +9,10 @@
  * joined by contact joints and a digest of every body at the end, which
  * must be the same run after run.
  *
+ * "bike_step dirt" runs the same with thrown dirt (Roost Density 250,
+ * erode 0), "bike_step erode" with erode 1; both also print the particles
+ * emitted and landed per step and the time the dirt takes.
+ *
  * Runs against the build's sample data (needs a display for the GL
  * context the terrain and the number plates use: run it under xvfb-run).
  */
@@ -18,6 +22,8 @@
 #include "bike/physics/bike_setup.h"
 #include "bike/physics/bike_step.h"
 #include "bike/physics/physics_world.h"
+#include "bike/physics/roost.h"
+#include "track/objects/billboard.h"
 #include "platform/window/window.h"
 #include "track/objects/timing.h"
 #include "track/terrain/terrain_files.h"
@@ -86,9 +92,19 @@ int find(std::vector<int>& parent, int i)
 }
 
 struct step_figures {
-    double total_us, world_us;
-    int joined;
+    double total_us, world_us, dirt_us;
+    int joined, emitted, landed;
 };
+
+int throw_dirt;  // 1: the wheels throw dirt
+
+int flying()
+{
+    int n = 0;
+    for (roost_particle* p = roost_active_list; p; p = p->next)
+        ++n;
+    return n;
+}
 
 step_figures race_step(const std::vector<bike*>& bikes, int clock)
 {
@@ -111,6 +127,12 @@ step_figures race_step(const std::vector<bike*>& bikes, int clock)
             if (bike_collide_bike(a, b, clock) && !repeat)
                 parent[size_t(find(parent, order[i]))] = find(parent, order[j]);
         }
+    steady::time_point d0 = steady::now();
+    int before = flying();
+    if (throw_dirt)
+        for (bike* b : bikes)
+            bike_emit_dirt(b, 1, clock);
+    int emitted = flying() - before;
     steady::time_point t1 = steady::now();
     dWorldStep(physics_world, physics_step_length);
     steady::time_point t2 = steady::now();
@@ -119,6 +141,11 @@ step_figures race_step(const std::vector<bike*>& bikes, int clock)
     view.race_clock = clock;
     for (bike* b : bikes)
         bike_step(b, view);
+    steady::time_point d1 = steady::now();
+    before = flying();
+    if (throw_dirt)
+        roost_update(clock);
+    int landed = before - flying();
     steady::time_point t3 = steady::now();
 
     std::vector<int> size(bikes.size(), 0);
@@ -126,7 +153,7 @@ step_figures race_step(const std::vector<bike*>& bikes, int clock)
     for (size_t i = 0; i < bikes.size(); ++i)
         joined = std::max(joined, ++size[size_t(find(parent, int(i)))]);
     auto us = [](steady::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
-    return {us(t3 - t0), us(t2 - t1), joined};
+    return {us(t3 - t0), us(t2 - t1), us(t1 - d0) + us(t3 - d1), joined, emitted, landed};
 }
 
 std::string machine()
@@ -143,8 +170,12 @@ std::string machine()
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    std::string mode = argc > 1 ? argv[1] : "";
+    throw_dirt = mode == "dirt" || mode == "erode";
+    roost_frequency = 250;
+    erode = mode == "erode" ? 1.0f : 0.0f;
     std::string scratch =
         (std::filesystem::temp_directory_path() / "rv_bench_bike_step_XXXXXX").string();
     if (!mkdtemp(scratch.data())) {
@@ -167,6 +198,11 @@ int main()
         std::fprintf(stderr, "bench_bike_step: pinegully did not load\n");
         return 1;
     }
+    for (int i = 0; i < roost_pool_size; ++i) {
+        array_append(billboards, billboard{});
+        roost_set_billboard(i, i);
+    }
+    roost_reset();
     std::vector<bike*> bikes;
     for (int k = 0; k < bench_bikes; ++k) {
         const bike_info* model = bike_info_list[size_t(k % bike_info_count)];
@@ -181,7 +217,8 @@ int main()
     int clock = 0;
     for (; clock < settle_steps; ++clock)
         race_step(bikes, clock);
-    double total = 0, worst = 0, world = 0;
+    double total = 0, worst = 0, world = 0, dirt = 0;
+    long emitted = 0, landed = 0;
     int joined = 0, crashes = 0;
     std::vector<int> was_crashed(bikes.size(), 0);
     for (int n = 0; n < timed_steps; ++n, ++clock) {
@@ -190,6 +227,9 @@ int main()
         step_figures f = race_step(bikes, clock);
         total += f.total_us;
         world += f.world_us;
+        dirt += f.dirt_us;
+        emitted += f.emitted;
+        landed += f.landed;
         worst = std::max(worst, f.total_us);
         joined = std::max(joined, f.joined);
         for (size_t k = 0; k < bikes.size(); ++k) {
@@ -212,6 +252,10 @@ int main()
     std::printf("ratio race step / world step: %.3f (goal <= 1.5)\n", mean / mean_world);
     std::printf("steps per second: %.0f (goal >= 1280, %.2f of it)\n", 1e6 / mean,
                 1e6 / mean / 1280);
+    if (throw_dirt)
+        std::printf("thrown dirt (erode %g): %.2f emitted and %.2f landed per step, %.1f us per step\n",
+                    double(erode), double(emitted) / timed_steps, double(landed) / timed_steps,
+                    dirt / timed_steps);
     std::printf("most bikes joined by contact joints: %d\n", joined);
     std::printf("digest:");
     for (uint8_t byte : d.digest)

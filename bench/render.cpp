@@ -11,6 +11,7 @@
  */
 #include "bike/pending/bike.h"
 #include "bike/physics/physics_world.h"
+#include "game/hud/hud.h"
 #include "game/render/cameras.h"
 #include "game/render/scene.h"
 #include "game/shell.h"
@@ -108,6 +109,9 @@ int set_up_gl(bram_window* w)
     const char* unreadable;
     int ok = fonts_init(&unreadable);
     loading_screen_set_title(tex_load("!@title.ppm"));
+    program.hud_tach_texture = tex_load("!@tach.png");
+    program.hud_shifter_texture = tex_load("!@shifter.png");
+    program.hud_pitboard_texture = tex_load("!@pitboard.png");
     gl_end_frame(w);
     return ok;
 }
@@ -157,6 +161,7 @@ void write_ppm(const char* path, int w, int h)
 // Second run: glFinish at each phase boundary, the time since the last.
 std::array<double, render_phase_count> phase_ms{};
 double phase_start = 0;
+double hud_ms = 0;
 
 void phase_finished(int phase)
 {
@@ -225,6 +230,16 @@ int main(int argc, char** argv)
         program.viewport_height = f->height;
         terrain_update(current_terrain);  // as the main loop does every frame
         render_view_look_at(eye, p);
+        if (run == 1) {
+            glFinish();
+            phase_start = now().wall;
+        }
+        hud_draw(0);
+        hud_draw_results(0);
+        if (run == 1) {
+            glFinish();
+            hud_ms += (now().wall - phase_start) * 1000;
+        }
         if (frame == shot_frame && shot)
             write_ppm(shot, f->width, f->height);
         gl_end_frame(w);
@@ -253,7 +268,7 @@ int main(int argc, char** argv)
     std::printf("ms per frame by phase (glFinish at each boundary):");
     for (int k = 0; k < render_phase_count; ++k)
         std::printf("  %s %.2f", phase_names[k], phase_ms[size_t(k)] / double(std::max(1, frames)));
-    std::printf("  (no HUD yet)\n");
+    std::printf("  HUD %.2f\n", hud_ms / double(std::max(1, frames)));
     for (int k = 0; k < riders; ++k)
         bike_destroy(bikes[k]);
     track_free();

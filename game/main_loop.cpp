@@ -4,20 +4,22 @@
 #include "game/shell.h"
 
 #include "bike/pending/bike.h"
+#include "bike/sound/engine_sound.h"
 #include "foundation/core/console.h"
 #include "foundation/files/stream.h"
 #include "foundation/gl/loading_screen.h"
 #include "foundation/gl/view.h"
 #include "foundation/text/text.h"
 #include "game/menu/menu.h"
+#include "game/hud/hud.h"
 #include "game/input/screenshot.h"
 #include "game/input/step_input.h"
-#include "game/pending/hud.h"
 #include "game/pending/net.h"
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
 #include "game/race/race_step.h"
 #include "game/render/cameras.h"
+#include "game/render/scene.h"
 #include "game/cmdline.h"
 #include "game/options.h"
 #include "track/load/track_choice.h"
@@ -156,9 +158,10 @@ static void loop_engine_sounds()
     else
         g = loop_own_rider() ? 0 : 0.25f;
     g *= float(settings.volume.value) * 0.1f;
-    for (bike* b : bikes)
-        if (b)
-            engine_sound_update(b, nullptr, g);
+    engine_listener listener{camera_position, camera_velocity, camera_rotation};
+    for (int i = 0; i < max_riders; i++)
+        if (bikes[i] && engine_sounds[size_t(i)].voice)
+            engine_sound_update(bikes[i], &engine_sounds[size_t(i)], g, listener);
     audio_update(program.audio);
 }
 

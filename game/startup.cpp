@@ -5,6 +5,7 @@
 #include "game/shell.h"
 
 #include "bike/pending/bike.h"
+#include "bike/sound/engine_sound.h"
 #include "bike/pending/steps.h"
 #include "bike/physics/roost.h"
 #include "bike/physics/world.h"
@@ -320,6 +321,7 @@ void shell_shutdown()
     program.pointer_axis_x = program.pointer_axis_y = nullptr;
     bindings_close();
 
+    engine_sounds_free_all();
     if (program.audio)
         audio_close(program.audio);
     program.audio = nullptr;
@@ -336,6 +338,7 @@ void shell_shutdown()
 // The out-of-memory exit closes what is open before its message box.
 static void shell_fatal_close_audio()
 {
+    engine_sounds_free_all();
     if (program.audio)
         audio_close(program.audio);
     program.audio = nullptr;

@@ -1,5 +1,3 @@
 #include "bike/pending/bike.h"
 
 bike* bikes[max_riders];
-
-void engine_sound_update(bike*, engine_sound*, float) {}

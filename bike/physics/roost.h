@@ -28,3 +28,23 @@ extern float erode;
 
 // Track load: particle i is drawn with that billboard.
 void roost_set_billboard(int particle, int billboard);
+
+struct bike;
+struct wheel;
+
+// All nodes free in index order, none flying, every billboard hidden.
+void roost_reset();
+// 1, or 0 when every particle is flying.
+int roost_emit(const float position[3], const float velocity[3], float size,
+               const roost_type* type, int race_clock);
+// Moves every flying particle one step; those falling under the ground land.
+void roost_update(int race_clock);
+// Batches for both wheels; contacts_known 0 when the wheels' contact records
+// are not from this step.
+void bike_emit_dirt(bike* b, int contacts_known, int race_clock);
+void bike_wheel_dirt(wheel& w, int contacts_known, int n, float max_spread, int race_clock);
+// Particles per wheel and step that roost_frequency allows this time.
+int roost_batch_size();
+
+extern roost_particle* roost_free_list;
+extern roost_particle* roost_active_list;

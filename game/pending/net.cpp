@@ -5,6 +5,7 @@
 int net_socket = -1;
 int net_server_tick;
 int net_grid_position = 40;
+int net_ping_steps;
 void net_disconnect()
 {
     console_print("Disconnecting\n");

@@ -4,6 +4,7 @@
 extern int net_socket;
 extern int net_server_tick;
 extern int net_grid_position;
+extern int net_ping_steps;  // round trip to the server, steps
 void net_disconnect();
 void net_reset_client();
 void net_update();

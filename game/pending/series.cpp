@@ -2,3 +2,4 @@
 
 void series_load_all() {}
 void series_record_result() {}
+const char* series_event_name() { return nullptr; }

@@ -3,3 +3,5 @@
 
 void series_load_all();
 void series_record_result();
+// The running points-series event's name, null outside a series.
+const char* series_event_name();

@@ -8,9 +8,10 @@
 #include "game/demo/demo_play.h"
 #include "game/demo/demo_record.h"
 #include "game/pending/robots.h"
-#include "game/pending/roost.h"
+#include "bike/physics/roost.h"
 #include "game/pending/series.h"
 #include "bike/robots/robots.h"
+#include "bike/sound/engine_sound.h"
 #include "game/race/race_bike_setup.h"
 #include "game/race/race_order.h"
 #include "game/race/race_roster.h"
@@ -309,6 +310,11 @@ void race_reset(const int* given, int play_demo, int record, int time_limit, int
     if (record)
         demo_record_open();
     roost_reset();
+    static_assert(engine_slot_count == max_riders);
+    for (int i = 0; i < max_riders; i++) {
+        engine_voice_free(&engine_sounds[size_t(i)]);
+        engine_voice_init(&engine_sounds[size_t(i)], program.audio, bikes[i]);
+    }
     race_set_lap_limits();
     for (int g = 0; g < timing.start_gate_count; g++)
         timing.start_gates[size_t(g)].drop = 1.0f;

@@ -8,7 +8,7 @@
 #include "game/demo/demo_play.h"
 #include "game/demo/demo_record.h"
 #include "game/pending/robots.h"
-#include "game/pending/roost.h"
+#include "bike/physics/roost.h"
 #include "game/race/race_best_lap.h"
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
@@ -55,7 +55,7 @@ void race_throw_dirt()
             occupied[n++] = i;
     for (int k = 0; k < n; k++) {
         int slot = occupied[(race_clock + k) % n];
-        bike_emit_dirt(bikes[slot], slot_kind[slot] != slot_from_outside);
+        bike_emit_dirt(bikes[slot], slot_kind[slot] != slot_from_outside, race_clock);
     }
 }
 
@@ -182,7 +182,7 @@ void race_tick()
     dWorldStep(physics_world, race_dt);
     dJointGroupEmpty(contact_group);
     race_ride();
-    roost_update();
+    roost_update(race_clock);
     race_animate_start_gates();
     race_clock++;
     demo_record_frame();

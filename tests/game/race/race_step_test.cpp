@@ -3,6 +3,9 @@
 #include "bike/physics/bike_setup.h"
 #include "game/race/race_setup.h"
 #include "game/race/race_step.h"
+#include "bike/physics/roost.h"
+#include "foundation/core/rng.h"
+#include "track/objects/billboard.h"
 
 #include <cstring>
 #include <vector>
@@ -98,6 +101,68 @@ TEST_F(RaceTest, StartGatesDropUnlessTouched)
     EXPECT_EQ(steps, 16);
     EXPECT_NEAR(statues[0].rotation[4], 1, 1e-6);
     statues.count = 0;
+}
+
+}  // namespace
+
+namespace {
+
+struct RaceDirtTest : RaceTest {
+    int saved_frequency = roost_frequency;
+    float saved_erode = erode;
+    void SetUp() override
+    {
+        RaceTest::SetUp();
+        size_t points = ground.heights.size();
+        ground.shading.assign(points * 3, 0);
+        ground.shadows.assign(points, 0);
+        roost_type dirt{};
+        dirt.kind = 1;
+        dirt.texture = 3;
+        dirt.count = 2.5f;
+        dirt.dig = 5;
+        dirt.size = 0.3f;
+        dirt.drag = 2;
+        dirt.vscale = 1;
+        dirt.randomize = 4;
+        dirt.slow_angle = 0.2f;
+        dirt.fast_angle = 1;
+        dirt.slow_speed = 10;
+        dirt.fast_speed = 100;
+        ground.roost[0][0] = dirt;
+        array_clear(billboards);
+        for (int i = 0; i < roost_pool_size; i++) {
+            ASSERT_TRUE(array_append(billboards, billboard{}));
+            roost_set_billboard(i, i);
+        }
+        roost_frequency = 250;
+        erode = 1;
+    }
+    void TearDown() override
+    {
+        roost_frequency = saved_frequency;
+        erode = saved_erode;
+        roost_reset();
+        array_clear(billboards);
+        RaceTest::TearDown();
+    }
+};
+
+TEST_F(RaceDirtTest, ThrownDirtWithErodeGivesTheSameHeightsAndBodies)
+{
+    std::vector<float> flat = ground.heights;
+    std::vector<std::vector<uint8_t>> bodies;
+    std::vector<std::vector<float>> heights;
+    for (int run = 0; run < 2; run++) {
+        ground.heights = flat;
+        roost_reset();
+        rng_seed(77);
+        bodies.push_back(ride(384));
+        heights.push_back(ground.heights);
+    }
+    EXPECT_NE(heights[0], flat);  // the dirt moved the ground
+    EXPECT_EQ(heights[0], heights[1]);
+    EXPECT_EQ(bodies[0], bodies[1]);
 }
 
 }  // namespace

@@ -1,4 +1,0 @@
-#include "game/pending/hud.h"
-
-void hud_draw(int) {}
-void hud_draw_results(int) {}
