@@ -24,9 +24,10 @@
 #include "game/menu/menu.h"
 #include "game/input/bindings.h"
 #include "game/input/step_input.h"
-#include "game/pending/demo.h"
 #include "game/net/client.h"
 #include "game/net/race_link.h"
+#include "game/demo/demo_play.h"
+#include "game/demo/demo_record.h"
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
 #include "game/pending/series.h"
@@ -274,6 +275,7 @@ int shell_startup(int argc, char** argv, int* exit_status)
     bool have_demo = options.demo_argument != nullptr;
     if (have_demo && demo_play_open()) {
         // the race set-up opens the demo again on its own track
+        track_folder = demo_track().c_str();
         demo_play_close();
     }
     startup_first_race(have_demo);

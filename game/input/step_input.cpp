@@ -11,7 +11,7 @@
 #include "game/input/capture.h"
 #include "game/input/rider_controls.h"
 #include "game/input/screenshot.h"
-#include "game/pending/demo.h"
+#include "game/demo/demo_play.h"
 #include "game/menu/menu.h"
 #include "game/net/client.h"
 #include "game/race/race_state.h"

@@ -5,9 +5,10 @@
 #include "bike/physics/world.h"
 #include "foundation/core/console.h"
 #include "foundation/core/rng.h"
-#include "game/pending/demo.h"
 #include "bike/robots/autopilot.h"
 #include "bike/robots/line_race.h"
+#include "game/demo/demo_play.h"
+#include "game/demo/demo_record.h"
 #include "bike/physics/roost.h"
 #include "game/pending/series.h"
 #include "bike/robots/robots.h"
@@ -51,10 +52,10 @@ const char* chosen_track()
     return program.tracks[size_t(i)].dir.c_str();
 }
 
-// 1 with the chosen track loaded.
+// 1 with the track loaded: the played demo's, else the chosen one.
 int race_load_track()
 {
-    const char* want = chosen_track();
+    const char* want = demo_playing() ? demo_track().c_str() : chosen_track();
     if (!want)
         return track_loaded();
     if (track_loaded() && track_folder && loaded_folder == want)
@@ -87,6 +88,21 @@ void race_settle_lineup()
         else
             lineup[i] = lineup_empty;
     }
+}
+
+namespace {
+
+const char* skin_or_default(const std::string& name)
+{
+    return name.empty() ? nullptr : name.c_str();
+}
+
+}  // namespace
+
+bike* race_create_demo_rider(int slot, const demo_rider& r)
+{
+    return bike_create(race_bike_model_name(r.model.c_str()), slot, r.number.c_str(), skin_or_default(r.gear),
+                       skin_or_default(r.helmet), skin_or_default(r.bike), skin_or_default(r.wheels));
 }
 
 namespace {
@@ -127,21 +143,31 @@ bike* race_create_robot(int slot, const robot_rider& r)
 
 void race_create_bikes(const std::array<int, max_riders>& rows)
 {
+    const demo_header* demo = demo_playing();
+    int placed = 0;
     for (int i = 0; i < max_riders; i++) {
         slot_kind[i] = slot_from_outside;
         const robot_rider* robot = rows[size_t(i)] >= 0 ? &robot_table()[size_t(rows[size_t(i)])] : nullptr;
         bike* b = nullptr;
-        if (lineup[i] == lineup_local_player)
+        slot_kind_code kind = robot ? slot_robot : slot_local_player;
+        if (lineup[i] == lineup_local_player) {
             b = race_create_player(i);
-        else if (robot)
+        } else if (robot) {
             b = race_create_robot(i, *robot);
+        } else if (lineup[i] == lineup_empty && demo && placed < demo->rider_count) {
+            b = race_create_demo_rider(i, demo->riders[size_t(placed++)]);
+            kind = slot_from_outside;
+        }
         if (!b)
             continue;
         bikes[i] = b;
-        slot_kind[i] = robot ? slot_robot : slot_local_player;
+        slot_kind[i] = kind;
         race_grid_place at = race_grid_position(i);
         race_place_bike(b, at.x, at.z, at.angle);
-        bike_enable_bodies(b);
+        if (kind == slot_from_outside)
+            bike_disable_bodies(b);
+        else
+            bike_enable_bodies(b);
         if (robot)
             autopilot_set_personality(b, practice ? "tester" : robot->personality);
     }
@@ -296,6 +322,7 @@ void race_reset(const int* given, int play_demo, int record, int time_limit, int
     if (time_trial)
         race_time_trial_restart();
     demo_record_frame();
+    demo_play_frame();
     race_over = 0;
     race_check_finish();
     if (viewed_slot < 0 || viewed_slot >= max_riders || !bikes[viewed_slot])

@@ -1,6 +1,7 @@
 #pragma once
 // Race set-up: a new race from a lineup of max_riders codes (null for a time
 // trial) on the chosen track.
+#include "game/demo/demo_file.h"
 #include "game/race/race_state.h"
 
 #include <array>
@@ -33,3 +34,7 @@ race_grid_place race_grid_position(int p);
 // Puts a bike in its rest pose at (x, z) facing `angle`, raised from the
 // grid point's height in quarter feet until it is clear of the ground.
 void race_place_bike(bike* b, float x, float z, float angle);
+
+// A bike for a demo rider: its model, number and skins (empty for the
+// default).
+bike* race_create_demo_rider(int slot, const demo_rider& r);

@@ -5,11 +5,13 @@
 #include "bike/physics/bike_step.h"
 #include "bike/physics/world.h"
 #include "foundation/core/utilities.h"
-#include "game/pending/demo.h"
 #include "bike/robots/autopilot.h"
+#include "game/demo/demo_play.h"
+#include "game/demo/demo_record.h"
 #include "bike/physics/roost.h"
 #include "game/race/race_best_lap.h"
 #include "game/race/race_order.h"
+#include "game/race/race_setup.h"
 #include "foundation/files/stream.h"
 #include "track/load/track_choice.h"
 #include "track/objects/statue.h"
@@ -99,6 +101,19 @@ int race_best_lap_demo_exists()
     return f != nullptr;
 }
 
+// The best lap's riders from slot 1 on, driven by its frames.
+void race_place_ghosts(const demo_header& demo, int gates)
+{
+    for (int i = 0; i < std::min(demo.rider_count, max_riders - 1); i++) {
+        bike* b = race_create_demo_rider(i + 1, demo.riders[size_t(i)]);
+        bikes[i + 1] = b;
+        bike_disable_bodies(b);
+        bike_set_gate_count(b, gates);
+    }
+}
+
+}  // namespace
+
 // At the lap line a time-trial attempt ends and the next begins.
 void race_next_attempt()
 {
@@ -120,14 +135,15 @@ void race_next_attempt()
     race_note_lap(lap);
     if (!have_best || (a >= 0 && a > b && lap > 0))
         race_keep_best_lap_demo(track_folder);
-    demo_play_open();
+    int opened = demo_play_open();
     demo_record_open();
-    bike_set_gate_count(player, std::max(timing.first_lap_length - 1, 0));
+    int g = std::max(timing.first_lap_length - 1, 0);
+    if (opened)
+        race_place_ghosts(*demo_playing(), g);
+    bike_set_gate_count(player, g);
     bike_gate_step(player, race_view());
     race_check_finish();
 }
-
-}  // namespace
 
 void race_animate_start_gates()
 {

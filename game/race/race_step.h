@@ -5,6 +5,11 @@
 
 void race_tick();
 
+// In a time trial at the lap line: the attempt ends (kept as the best lap
+// when it beat the ghost cleanly, or when there is none), the next attempt's
+// recording starts and the best lap rides again as the ghost.
+void race_next_attempt();
+
 // Drops the start gates a step further (touched ones stay) and stands each
 // gate's statue on the ground at its tilt.
 void race_animate_start_gates();

@@ -3,6 +3,7 @@
 // window is closed.
 #include "program_run.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 // after gtest: Xlib's macros (None, Bool) would break its headers
@@ -102,3 +103,27 @@ TEST_F(ProgramWindow, ClosingTheWindowShutsDownInOrder)
 }
 
 }  // namespace
+
+TEST_F(ProgramWindow, ADamagedDemoIsReportedAndTheProgramRunsOn)
+{
+    std::string demo = home + "/bad.rvdemo";
+    std::ofstream(demo) << "RV05 41 0 1 10\npinegully\n";
+    start({demo});
+    EXPECT_TRUE(wait_for_text(log, "Can't play demo \"" + demo + "\": bad rider count\n", wait_seconds))
+        << read_text(log);
+    kill(pid, SIGTERM);
+    expect_orderly_end();
+}
+
+// Without --track only an accepted demo starts a race (on its own track).
+TEST_F(ProgramWindow, ADemoOnTheCommandLinePlaysOnItsTrack)
+{
+    std::string demo = home + "/one.rvdemo";
+    std::ofstream(demo, std::ios::binary) << "RV05 1 0 1 1800\npinegully\nkx250f(2008)||||\n68\n"
+                                          << std::string(39 * 4, '\x7f');
+    start({demo});
+    EXPECT_TRUE(wait_for_text(log, "Loading track...", wait_seconds)) << read_text(log);
+    EXPECT_EQ(read_text(log).find("Can't play demo"), std::string::npos);
+    kill(pid, SIGTERM);
+    expect_orderly_end();
+}
