@@ -362,8 +362,7 @@ struct StepInputRiding : StepInput {
 
     void SetUp() override
     {
-        StepInput::SetUp();
-        physics_open();
+        StepInput::SetUp();  // opens the physics world
         ground = terrain{};
         ground.max_level = 1;
         ground.grid_size = terrain_grid_size(1);
@@ -380,7 +379,6 @@ struct StepInputRiding : StepInput {
         bikes[0] = nullptr;
         if (b)
             bike_destroy(b);
-        physics_close();
         current_terrain = saved_terrain;
         StepInput::TearDown();
     }
