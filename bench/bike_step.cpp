@@ -16,6 +16,7 @@
  * Runs against the build's sample data (needs a display for the GL
  * context the terrain and the number plates use: run it under xvfb-run).
  */
+#include "bench_machine.h"
 #include "bike/collision/bike_collide.h"
 #include "bike/physics/bike_digest.h"
 #include "bike/physics/bike_info.h"
@@ -156,18 +157,6 @@ step_figures race_step(const std::vector<bike*>& bikes, int clock)
     return {us(t3 - t0), us(t2 - t1), us(t1 - d0) + us(t3 - d1), joined, emitted, landed};
 }
 
-std::string machine()
-{
-    std::ifstream in("/proc/cpuinfo");
-    std::string line, model = "unknown CPU";
-    while (std::getline(in, line))
-        if (line.rfind("model name", 0) == 0) {
-            model = line.substr(line.find(':') + 2);
-            break;
-        }
-    return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " threads";
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -260,7 +249,7 @@ int main(int argc, char** argv)
     std::printf("digest:");
     for (uint8_t byte : d.digest)
         std::printf(" %02x", byte);
-    std::printf("\nmachine: %s\n", machine().c_str());
+    std::printf("\nmachine: %s\n", bench_machine().c_str());
 
     for (bike* b : bikes)
         bike_destroy(b);

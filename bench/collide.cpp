@@ -11,6 +11,7 @@
  * Runs against the build's sample data (needs a display for the GL
  * context the terrain and the number plates use: run it under xvfb-run).
  */
+#include "bench_machine.h"
 #include "bike/collision/shape_collide.h"
 #include "bike/collision/terrain_contact.h"
 #include "bike/physics/bike.h"
@@ -176,18 +177,6 @@ void collide_all(const terrain& t, const std::vector<bike*>& bikes, touch_count*
     }
 }
 
-std::string machine()
-{
-    std::ifstream in("/proc/cpuinfo");
-    std::string line, model = "unknown CPU";
-    while (std::getline(in, line))
-        if (line.rfind("model name", 0) == 0) {
-            model = line.substr(line.find(':') + 2);
-            break;
-        }
-    return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " threads";
-}
-
 }  // namespace
 
 int main()
@@ -254,7 +243,7 @@ int main()
     std::printf("collisions: %.1f us/step\n", c);
     std::printf("world step: %.1f us/step\n", w);
     std::printf("ratio collisions / world step: %.3f (goal <= 1)\n", c / w);
-    std::printf("machine: %s\n", machine().c_str());
+    std::printf("machine: %s\n", bench_machine().c_str());
 
     for (bike* b : bikes)
         bike_destroy(b);

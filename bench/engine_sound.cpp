@@ -4,6 +4,7 @@
  * for, the engines revving through their range. Prints the synthesis speed
  * as a multiple of real time (goal >= 50) on one core.
  */
+#include "bench_machine.h"
 #include "bike/sound/engine_sound.h"
 
 #include <chrono>
@@ -18,18 +19,6 @@ namespace {
 
 constexpr int voices = 40;
 constexpr int seconds = 10;
-
-std::string machine()
-{
-    std::ifstream in("/proc/cpuinfo");
-    std::string line, model = "unknown CPU";
-    while (std::getline(in, line))
-        if (line.rfind("model name", 0) == 0) {
-            model = line.substr(line.find(':') + 2);
-            break;
-        }
-    return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " threads";
-}
 
 }  // namespace
 
@@ -63,6 +52,6 @@ int main()
     double audio = double(voices) * seconds;
     std::printf("voices: %d, %d s each, %ld samples in %.3f s\n", voices, seconds, made, s);
     std::printf("speed: %.1f x real time (goal >= 50, %.2f of it)\n", audio / s, audio / s / 50);
-    std::printf("checksum: %u\nmachine: %s\n", checksum, machine().c_str());
+    std::printf("checksum: %u\nmachine: %s\n", checksum, bench_machine().c_str());
     return 0;
 }

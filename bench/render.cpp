@@ -9,6 +9,7 @@
  *
  * Runs against the build's sample data; needs a display (xvfb-run).
  */
+#include "bench_machine.h"
 #include "bike/pending/bike.h"
 #include "bike/physics/physics_world.h"
 #include "game/hud/hud.h"
@@ -73,24 +74,6 @@ times now()
     getrusage(RUSAGE_SELF, &self);
     return {seconds(self.ru_utime) + seconds(self.ru_stime), clock_seconds(CLOCK_THREAD_CPUTIME_ID),
             clock_seconds(CLOCK_MONOTONIC)};
-}
-
-
-std::string machine()
-{
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    std::string line, model = "unknown CPU";
-    while (std::getline(cpuinfo, line))
-        if (line.rfind("model name", 0) == 0) {
-            model = line.substr(line.find(':') + 2);
-            break;
-        }
-    double load[3] = {};
-    getloadavg(load, 3);
-    char text[256];
-    std::snprintf(text, sizeof text, "%s, %ld cores, load average %.2f", model.c_str(),
-                  sysconf(_SC_NPROCESSORS_ONLN), load[0]);
-    return text;
 }
 
 // GL as start-up sets it, with the default settings.
@@ -256,7 +239,7 @@ int main(int argc, char** argv)
     mean /= double(std::max<size_t>(1, ms.size()));
     std::printf("render bench: pinegully, 1024 x 768, default settings, %d riders, %zu frames\n",
                 riders, ms.size());
-    std::printf("machine: %s (shared with other work)\n", machine().c_str());
+    std::printf("machine: %s (shared with other work)\n", bench_machine().c_str());
     std::printf("GL renderer: %s\n", gl_caps.renderer);
     if (!ms.empty())
         std::printf("ms per frame: mean %.2f  median %.2f  95th percentile %.2f; %.1f frames/s, "

@@ -8,6 +8,7 @@
 // --fbo composites through the framebuffer object ("Use Framebuffer Objects"
 // on); --shot saves that frame, else the lap's middle, as a picture, and
 // with a frame number the bench stops there.
+#include "bench_machine.h"
 #include "foundation/files/stream.h"
 #include "foundation/gl/gl_caps.h"
 #include "foundation/gl/view.h"
@@ -41,20 +42,6 @@ using bench_clock = std::chrono::steady_clock;
 double ms_since(bench_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(bench_clock::now() - t0).count();
-}
-
-std::string machine()
-{
-    std::string cpu = "unknown cpu";
-    std::ifstream in("/proc/cpuinfo");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("model name", 0) == 0) {
-            cpu = line.substr(line.find(':') + 2);
-            break;
-        }
-    utsname u{};
-    uname(&u);
-    return cpu + ", " + u.sysname + " " + u.release + " " + u.machine + ", GL " + gl_caps.renderer;
 }
 
 // The checkpoints of the lap, in the file's order.
@@ -177,7 +164,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no checkpoints\n");
         return 1;
     }
-    std::printf("machine: %s\n", machine().c_str());
+    std::printf("machine: %s\n", (bench_machine() + ", GL " + gl_caps.renderer).c_str());
     std::printf("pinegully: n = %d, %d x %d points, tolerance %g ft, detail_size %d, %s, load %.0f ms\n",
                 t->max_level, t->grid_size, t->grid_size, double(t->error_tolerance), t->detail_size,
                 t->framebuffer ? "framebuffer object" : "back buffer", load_ms);

@@ -12,6 +12,7 @@
  *
  * Runs against the build's sample data; needs a display (xvfb-run).
  */
+#include "bench_machine.h"
 #include "bike/physics/roost.h"
 #include "bike/robots/line_store.h"
 #include "foundation/files/data_check.h"
@@ -74,23 +75,6 @@ void print(const char* what, const times& a, const times& b)
 {
     std::printf("%-22s process CPU %7.3f s   main thread CPU %7.3f s   wall %7.3f s\n", what,
                 b.process - a.process, b.thread - a.thread, b.wall - a.wall);
-}
-
-std::string machine()
-{
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    std::string line, model = "unknown CPU";
-    while (std::getline(cpuinfo, line))
-        if (line.rfind("model name", 0) == 0) {
-            model = line.substr(line.find(':') + 2);
-            break;
-        }
-    double load[3] = {};
-    getloadavg(load, 3);
-    char text[256];
-    std::snprintf(text, sizeof text, "%s, %ld cores, load average %.2f", model.c_str(),
-                  sysconf(_SC_NPROCESSORS_ONLN), load[0]);
-    return text;
 }
 
 // GL as start-up sets it, with the default settings.
@@ -185,7 +169,7 @@ int main()
     times again = now();
 
     std::printf("track load bench: pinegully, 1024 x 768, default settings\n");
-    std::printf("machine: %s (shared with other work)\n", machine().c_str());
+    std::printf("machine: %s (shared with other work)\n", bench_machine().c_str());
     std::printf("GL renderer: %s\n", gl_caps.renderer);
     print("load", start, loaded);
     print(drawn ? "first frame" : "first frame (none)", loaded, done);
