@@ -9,6 +9,7 @@
 #include "bike/collision/shape_collide.h"
 #include "bike/collision/terrain_contact.h"
 #include "bike/physics/bike_step.h"
+#include "bike/physics/body_pose.h"
 #include "bike/rider/rider_pose.h"
 #include "track/objects/objgrid.h"
 #include "track/objects/statue.h"
@@ -23,29 +24,11 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr float statue_reach = 6;  // ft around the frame
 
-struct pose {
-    std::array<float, 3> position;
-    std::array<float, 9> rotation;
-};
-
-pose pose_of(dBodyID body)
-{
-    pose p;
-    const dReal* q = dBodyGetPosition(body);
-    const dReal* r = dBodyGetRotation(body);
-    for (int k = 0; k < 3; ++k)
-        p.position[size_t(k)] = float(q[k]);
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            p.rotation[size_t(row * 3 + col)] = float(r[row * 4 + col]);
-    return p;
-}
-
 int shape_on_terrain(shape* s, dBodyID body, const terrain& t)
 {
     if (!s)
         return 0;
-    pose p = pose_of(body);
+    body_pose p = body_pose_of(body);
     return shape_collide_terrain(*s, body, p.position, p.rotation, t);
 }
 
@@ -187,13 +170,13 @@ int bike_collide_shape(bike* b, shape& other, dBodyID other_body,
     for (const part& p : parts) {
         if (!p.s)
             continue;
-        pose q = pose_of(b->bodies[size_t(p.body)]);
+        body_pose q = body_pose_of(b->bodies[size_t(p.body)]);
         touched |= collide_shape_shape(*p.s, b->bodies[size_t(p.body)], q.position, q.rotation,
                                        other, other_body, position, rotation, repeat);
     }
     if (b->rider_shape) {
         dBodyID rider = b->bodies[bike_body_rider];
-        pose q = pose_of(rider);
+        body_pose q = body_pose_of(rider);
         if (collide_shape_shape(*b->rider_shape, rider, q.position, q.rotation, other, other_body,
                                 position, rotation, repeat)) {
             touched = 1;
@@ -236,7 +219,7 @@ int bike_collide_bike(bike* a, bike* b, int race_clock)
         if (!shapes[k])
             continue;
         dBodyID body = a->bodies[size_t(bodies[k])];
-        pose p = pose_of(body);
+        body_pose p = body_pose_of(body);
         touched |= bike_collide_shape(b, *shapes[k], body, p.position, p.rotation, repeat);
     }
     if (touched) {

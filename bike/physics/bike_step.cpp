@@ -19,6 +19,7 @@
 #include "bike/physics/bike_stabiliser.h"
 #include "bike/physics/bike_steering.h"
 #include "bike/physics/physics_world.h"
+#include "bike/physics/body_pose.h"
 #include "bike/rider/rider_pose.h"
 
 #include <cmath>
@@ -32,24 +33,6 @@ constexpr int rope_start = bike_crash_steps - 1;
 constexpr int walk_start = 319;
 
 float clampf(float x, float lo, float hi) { return std::fmin(std::fmax(x, lo), hi); }
-
-struct body_pose {
-    std::array<float, 3> position;
-    std::array<float, 9> rotation;
-};
-
-body_pose pose_of(dBodyID body)
-{
-    body_pose p;
-    const dReal* q = dBodyGetPosition(body);
-    const dReal* r = dBodyGetRotation(body);
-    for (int k = 0; k < 3; ++k)
-        p.position[size_t(k)] = float(q[k]);
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            p.rotation[size_t(row * 3 + col)] = float(r[row * 4 + col]);
-    return p;
-}
 
 void seat_point(const bike* b, dVector3 out)
 {
@@ -86,7 +69,7 @@ void tether_rider_to_bike(bike* b, dBodyID part, const shape* part_shape)
 {
     if (!part_shape || !b->rider_shape)
         return;
-    body_pose a = pose_of(part), r = pose_of(b->bodies[bike_body_rider]);
+    body_pose a = body_pose_of(part), r = body_pose_of(b->bodies[bike_body_rider]);
     collide_shape_shape(*const_cast<shape*>(part_shape), part, a.position, a.rotation,
                         *b->rider_shape, b->bodies[bike_body_rider], r.position, r.rotation, 0);
 }
