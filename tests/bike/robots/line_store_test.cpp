@@ -6,7 +6,9 @@
 #include "bike/robots/robots.h"
 #include "track/load/track_choice.h"
 #include "track/track_world.h"
+#include "foundation/core/debug.h"
 
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -320,6 +322,42 @@ TEST_F(LinesFile, AFailedWriteKeepsTheOldFile)
     lines_save("lines_novice");
     file_replace_set_fault(0);
     EXPECT_EQ(saved(), first);
+}
+
+// The shipped lines of the sample track read whole: with --debug the reader
+// logs each segment's record count, and every segment has lines.
+TEST_F(LineStore, TheSampleTrackLinesLogOneCountPerSegment)
+{
+    test_log log;
+    lines_store_free();
+    lines_store_allocate(18, 18);
+    fs::create_directories(world.install / "pinegully");
+    track_folder = "pinegully";
+    debug_level = 1;
+    const char* names[] = {"lines_novice", "lines_amateur", "lines_expert"};
+    for (int level = 0; level < 3; level++) {
+        fs::copy_file(fs::path(RV_RUN_DIR) / "pinegully" / names[level],
+                      world.install / "pinegully" / names[level]);
+        log_test_reset();
+        std::remove(log.path.c_str());
+        lines_clear();
+        lines_load(level);
+        EXPECT_EQ(lines_level, level);
+        std::string text = log.text();
+        size_t at = 0;
+        for (int k = 0; k < 36; k++) {
+            std::string head = std::to_string(k) + ": ";
+            size_t found = text.find(head, at);
+            ASSERT_NE(found, std::string::npos) << names[level] << " segment " << k;
+            EXPECT_GT(std::atoi(text.c_str() + found + head.size()), 0) << names[level] << " " << k;
+            at = found + head.size();
+            int stored = 0;
+            for (const line_slot& s : lines_segment(k))
+                stored += !s.points.empty();
+            EXPECT_GT(stored, 0) << names[level] << " " << k;
+        }
+    }
+    debug_level = 0;
 }
 
 }  // namespace
