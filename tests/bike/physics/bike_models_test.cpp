@@ -191,7 +191,27 @@ void draw_make(const bike_info& b)
     const float rider[3] = {b.rider_position[0], b.rider_position[1], b.rider_position[2]};
     glBindTexture(GL_TEXTURE_2D, tex_load(b.body_texture));
     model_draw_lit(model_load(b.body_model), eye, rider, identity, pivots, moves, rotations, 9);
+    // The helmet sits on the neck, facing where the chest faces.
+    const float neck[3] = {rider[0] + b.head_point[0], rider[1] + b.head_point[1], rider[2] + b.head_point[2]};
+    glBindTexture(GL_TEXTURE_2D, tex_load(b.head_texture));
+    glPushMatrix();
+    glTranslatef(neck[0], neck[1], neck[2]);
+    model_draw_lit_rigid(model_load(b.head_model), eye, neck, identity);
+    glPopMatrix();
+    // Number plates carry a printed number in the game; plain white here.
     glDisable(GL_TEXTURE_2D);
+    const rigid plates[] = {
+        {b.front_plate_model, nullptr, &b.fork_upper_position},
+        {b.side_plates_model, nullptr, &b.frame_position},
+    };
+    for (const rigid& r : plates) {
+        const float pos[3] = {(*r.at)[0], (*r.at)[1], (*r.at)[2]};
+        glPushMatrix();
+        glTranslatef(pos[0], pos[1], pos[2]);
+        model_draw_lit_rigid(model_load(r.model), eye, pos, identity);
+        glPopMatrix();
+    }
+    model_draw_lit(model_load(b.rider_plate_model), eye, rider, identity, pivots, moves, rotations, 9);
 }
 
 TEST_F(bike_data, SheetOfEveryMake)
