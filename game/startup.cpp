@@ -23,6 +23,7 @@
 #include "game/discovery.h"
 #include "game/menu/menu.h"
 #include "game/input/bindings.h"
+#include "game/input/capture.h"
 #include "game/input/step_input.h"
 #include "game/net/client.h"
 #include "game/net/race_link.h"
@@ -295,6 +296,9 @@ int shell_startup(int argc, char** argv, int* exit_status)
 
 void shell_shutdown()
 {
+    // A capture still waiting ends as "esc" ends it, its axes closed with
+    // the window still open.
+    capture_end();
     if (net_socket != -1)
         net_disconnect();
     net_reset_client();

@@ -57,6 +57,11 @@ const menu_choice* menu_chooser_source()
     return chooser.source;
 }
 
+const char* menu_chooser_title()
+{
+    return chooser.title;
+}
+
 int menu_chooser_page()
 {
     return chooser.list.page;

@@ -8,6 +8,7 @@
 #include "game/menu/menu.h"
 
 #include "game/menu/pages.h"
+#include "game/menu/setup_pages.h"
 #include "game/menu/widgets.h"
 #include "game/shell.h"
 #include "platform/input/input.h"
@@ -98,6 +99,16 @@ static menu_hover_list menu_page_hover(menu_page page)
         return menu_playback_hover();
     case menu_page::time_trial:
         return menu_time_trial_hover();
+    case menu_page::bike_setup:
+        return menu_bike_setup_hover();
+    case menu_page::suspension:
+        return menu_suspension_hover();
+    case menu_page::stability:
+        return menu_stability_hover();
+    case menu_page::controls:
+        return menu_controls_hover();
+    case menu_page::graphics:
+        return menu_graphics_hover();
     default:
         return {};
     }
@@ -134,6 +145,16 @@ int menu_dispatch_input(int code)
         return menu_playback_page_input(code);
     case menu_page::time_trial:
         return menu_time_trial_page_input(code);
+    case menu_page::bike_setup:
+        return menu_bike_setup_page_input(code);
+    case menu_page::suspension:
+        return menu_suspension_page_input(code);
+    case menu_page::stability:
+        return menu_stability_page_input(code);
+    case menu_page::controls:
+        return menu_controls_page_input(code);
+    case menu_page::graphics:
+        return menu_graphics_page_input(code);
     case menu_page::quit:
         quit_requested = 1;
         return 1;
@@ -165,6 +186,21 @@ void menu_draw()
         break;
     case menu_page::time_trial:
         menu_page_time_trial();
+        break;
+    case menu_page::bike_setup:
+        menu_page_bike_setup();
+        break;
+    case menu_page::suspension:
+        menu_page_suspension();
+        break;
+    case menu_page::stability:
+        menu_page_stability();
+        break;
+    case menu_page::controls:
+        menu_page_controls();
+        break;
+    case menu_page::graphics:
+        menu_page_graphics();
         break;
     case menu_page::quit:
         menu_page_quit();

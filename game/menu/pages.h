@@ -26,6 +26,7 @@ void menu_page_quit();
 // open now.
 void menu_chooser_open(menu_choice* source, const char* title);
 const menu_choice* menu_chooser_source();
+const char* menu_chooser_title();
 int menu_chooser_page();
 void menu_page_list();
 int menu_list_page_input(int code);

@@ -17,6 +17,7 @@
 #include "game/race/race_order.h"
 #include "game/race/race_roster.h"
 #include "game/settings/settings.h"
+#include "game/settings/skin_choices.h"
 #include "game/shell.h"
 #include "track/load/track_choice.h"
 #include "track/objects/timing.h"
@@ -118,21 +119,15 @@ void race_pick_row(std::array<int, robot_roster_size>& perm, int k, Fits fits)
         }
 }
 
-const char* skin_path(const menu_choice& c)
-{
-    if (c.option_count <= 0 || c.current < 0 || c.current >= c.option_count)
-        return nullptr;
-    const char* path = c.options[c.current];
-    return std::strcmp(path, "default") == 0 ? nullptr : path;
-}
-
 bike* race_create_player(int slot)
 {
     const menu_choice& model = settings.bike;
     const char* name = model.option_count > 0 ? model.options[model.current] : "crf250(2009)";
     return bike_create(race_bike_model_name(name), slot, settings.number.text.data(),
-                       skin_path(settings.rider_texture), skin_path(settings.head_texture),
-                       skin_path(settings.bike_texture), skin_path(settings.wheel_texture));
+                       settings_skin_path(settings.rider_texture),
+                       settings_skin_path(settings.head_texture),
+                       settings_skin_path(settings.bike_texture),
+                       settings_skin_path(settings.wheel_texture));
 }
 
 bike* race_create_robot(int slot, const robot_rider& r)

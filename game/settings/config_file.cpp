@@ -117,12 +117,6 @@ void copy_text(char* to, size_t capacity, int max_length, const char* value)
     to[n] = '\0';
 }
 
-void apply_text(menu_text_field* t, const char* value)
-{
-    copy_text(t->text.data(), t->text.size(), t->max_length, value);
-    t->cursor = std::min(t->cursor, int(strlen(t->text.data())));
-}
-
 // Entries hold up to 127 characters; a longer name is no entry at all.
 void apply_history(server_history_entry* entry, const char* value)
 {
@@ -142,7 +136,7 @@ void apply_value(const settings_key& k, const char* value)
     else if (auto* c = std::get_if<menu_choice*>(&k.ref))
         apply_choice(*c, value);
     else if (auto* t = std::get_if<menu_text_field*>(&k.ref))
-        apply_text(*t, value);
+        settings_set_text(*t, value);
     else if (auto* b = std::get_if<menu_binding*>(&k.ref))
         config_parse_binding(*b, value);
     else if (auto* h = std::get_if<server_history_entry*>(&k.ref))

@@ -12,6 +12,7 @@
 // settings_set_options.
 #include "game/settings/settings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -243,6 +244,14 @@ void settings_set_options(menu_choice* choice, std::span<const char* const> opti
     choice->options = options.data();
     choice->option_count = int(options.size());
     choice->current = 0;
+}
+
+void settings_set_text(menu_text_field* field, const char* text)
+{
+    size_t n = std::min({strlen(text), size_t(field->max_length), field->text.size() - 1});
+    field->text.fill('\0');
+    memcpy(field->text.data(), text, n);
+    field->cursor = std::min(field->cursor, int(n));
 }
 
 const char* settings_choice_text(const menu_choice& choice)

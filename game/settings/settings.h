@@ -66,6 +66,10 @@ const settings_key* settings_lookup(std::string_view key);
 // Replaces a choice's option list (kept, never freed, by the caller) and
 // selects its first option.
 void settings_set_options(menu_choice* choice, std::span<const char* const> options);
+// Replaces a text field's text with at most max_length characters of
+// `text` and clears the rest of the buffer, which editing relies on being
+// zero past the text.
+void settings_set_text(menu_text_field* field, const char* text);
 // The chosen option's text; "" for an empty list.
 const char* settings_choice_text(const menu_choice& choice);
 

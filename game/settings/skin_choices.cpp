@@ -50,3 +50,12 @@ void settings_skin_choices_build_bike()
         if (l.choice == &settings.bike_texture)
             skin_list_build(l);
 }
+
+const char* settings_skin_path(const menu_choice& choice)
+{
+    for (const skin_list& l : skin_lists)
+        if (l.choice == &choice)
+            return choice.current > 0 && choice.current < l.paths.count ? l.paths.data[choice.current]
+                                                                        : nullptr;
+    return nullptr;
+}
