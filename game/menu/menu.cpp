@@ -98,6 +98,10 @@ static menu_hover_list menu_page_hover(menu_page page)
         return menu_playback_hover();
     case menu_page::time_trial:
         return menu_time_trial_hover();
+    case menu_page::series_list:
+        return menu_series_list_hover();
+    case menu_page::series:
+        return menu_series_hover();
     default:
         return {};
     }
@@ -134,6 +138,10 @@ int menu_dispatch_input(int code)
         return menu_playback_page_input(code);
     case menu_page::time_trial:
         return menu_time_trial_page_input(code);
+    case menu_page::series_list:
+        return menu_series_list_input(code);
+    case menu_page::series:
+        return menu_series_page_input(code);
     case menu_page::quit:
         quit_requested = 1;
         return 1;
@@ -165,6 +173,12 @@ void menu_draw()
         break;
     case menu_page::time_trial:
         menu_page_time_trial();
+        break;
+    case menu_page::series_list:
+        menu_page_series_list();
+        break;
+    case menu_page::series:
+        menu_page_series();
         break;
     case menu_page::quit:
         menu_page_quit();
