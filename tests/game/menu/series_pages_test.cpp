@@ -12,9 +12,15 @@
 #include "game/shell.h"
 #include "support/test_support.h"
 
+#include "bike/pending/bike.h"
+#include "bike/physics/bike_setup.h"
+#include "game/race/race_state.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -249,6 +255,110 @@ TEST_F(series_pages, StandingsTableAsDrawn)
     EXPECT_LT(std::abs(b[0] - b[1]), 12);
     std::array<int, 3> other = bluest(line == 0 ? 1 : 0);
     EXPECT_LT(other[2] - other[0], 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The series riders in slot order: "P" for the player, else the number.
+std::string grid_at(std::initializer_list<int> slots)
+{
+    std::string s;
+    for (int slot : slots) {
+        if (!bikes[slot])
+            s += "none ";
+        else if (slot_kind[slot] == slot_local_player)
+            s += "P ";
+        else
+            s += std::string(bike_get_number(bikes[slot])) + " ";
+    }
+    return s;
+}
+
+std::vector<std::vector<int>> rows_of(const std::string& text)
+{
+    std::vector<std::vector<int>> rows;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream values(line);
+        rows.emplace_back();
+        for (int v; values >> v;)
+            rows.back().push_back(v);
+    }
+    return rows;
+}
+
+// Through the real race set-up: event 1 entered and left early (the
+// practice start records it), event 2 entered on the grid its result
+// gives, then recorded the same way.
+TEST_F(series_pages, EventsRecordedThroughTheRaceSetUp)
+{
+    std::string zeros;  // the other 37 points
+    for (int i = 0; i < 37; ++i)
+        zeros += " 0";
+    const std::string moto = "25 22 20" + zeros + "\n";
+    put("e2e.series", "E2E\n2 Novice\n20 25\n2\n"
+                      "\"Moto 1\" pinegully 0 1\n" + moto + "0 0 0" + zeros + "\n"
+                      "\"Moto 2\" pinegully 0 1\n" + moto + "50 40 30" + zeros + "\n");
+    start(640, 480);
+    ASSERT_EQ(index_of("e2e.series"), 0);
+    ASSERT_EQ(series_list[0].events.size(), 2u);
+
+    open_series(0);
+    downs(1);
+    enter();  // "Enter Next Event"
+    EXPECT_EQ(series_running_event.series, 0);
+    EXPECT_EQ(grid_at({0, 1, 2, 3}), "20 25 P none ");
+    turn(20);
+    open_series(0);
+    downs(2);
+    enter();  // "Practice Next Event": the running event is recorded first
+    std::vector<std::vector<int>> rows = rows_of(user_file("e2e.series_standings"));
+    ASSERT_EQ(rows.size(), 1u);
+    std::vector<int> sorted = rows[0];
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(series_running_event.series, -1);
+
+    open_series(0);
+    downs(1);
+    enter();  // event 2, worst first on gates 6, 8, 10
+    std::string want;
+    for (int place = 3; place >= 1; --place)
+        for (int r = 0; r < 3; ++r)
+            if (rows[0][size_t(r)] == place)
+                want += r == 2 ? "P " : r == 0 ? "20 " : "25 ";
+    EXPECT_EQ(grid_at({6, 8, 10}), want);
+    EXPECT_EQ(grid_at({0, 1, 2}), "none none none ");
+    turn(20);
+    open_series(0);
+    downs(2);
+    enter();
+    rows = rows_of(user_file("e2e.series_standings"));
+    ASSERT_EQ(rows.size(), 2u);
+
+    // The round: moto points of both motos, ties to the better second moto.
+    const int moto_points[] = {25, 22, 20}, round_points[] = {50, 40, 30};
+    std::array<int, 3> total{}, rank{};
+    for (int r = 0; r < 3; ++r)
+        total[size_t(r)] = moto_points[rows[0][size_t(r)] - 1] + moto_points[rows[1][size_t(r)] - 1];
+    for (int r = 0; r < 3; ++r)
+        for (int o = 0; o < 3; ++o)
+            rank[size_t(r)] += total[size_t(o)] > total[size_t(r)] ||
+                               (total[size_t(o)] == total[size_t(r)] && rows[1][size_t(o)] < rows[1][size_t(r)]);
+    open_series(0);
+    turn();
+    const series_record& s = series_list[0];
+    EXPECT_EQ(series_next_event_text(s), "E2E Final Standings");
+    for (const series_standing& row : series_block_standings(s, 0))
+        EXPECT_EQ(row.total, round_points[rank[size_t(row.rider)]]) << row.rider;
+
+    std::string kept = user_file("e2e.series_standings");
+    shell_shutdown();
+    running = false;
+    EXPECT_EQ(user_file("e2e.series_standings"), kept);
 }
 
 }  // namespace
