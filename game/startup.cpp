@@ -31,7 +31,7 @@
 #include "game/demo/demo_record.h"
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
-#include "game/pending/series.h"
+#include "game/series/series.h"
 #include "game/cmdline.h"
 #include "game/options.h"
 #include "track/load/track_choice.h"

@@ -10,7 +10,7 @@
 #include "game/hud/hud_race.h"
 #include "game/hud/hud_text.h"
 #include "game/settings/settings.h"
-#include "game/pending/series.h"
+#include "game/series/series.h"
 #include "game/shell.h"
 #include "track/objects/track_load.h"
 #include "track/terrain/terrain.h"

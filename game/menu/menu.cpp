@@ -109,6 +109,10 @@ static menu_hover_list menu_page_hover(menu_page page)
         return menu_controls_hover();
     case menu_page::graphics:
         return menu_graphics_hover();
+    case menu_page::series_list:
+        return menu_series_list_hover();
+    case menu_page::series:
+        return menu_series_hover();
     default:
         return {};
     }
@@ -155,6 +159,10 @@ int menu_dispatch_input(int code)
         return menu_controls_page_input(code);
     case menu_page::graphics:
         return menu_graphics_page_input(code);
+    case menu_page::series_list:
+        return menu_series_list_input(code);
+    case menu_page::series:
+        return menu_series_page_input(code);
     case menu_page::quit:
         quit_requested = 1;
         return 1;
@@ -201,6 +209,11 @@ void menu_draw()
         break;
     case menu_page::graphics:
         menu_page_graphics();
+    case menu_page::series_list:
+        menu_page_series_list();
+        break;
+    case menu_page::series:
+        menu_page_series();
         break;
     case menu_page::quit:
         menu_page_quit();

@@ -49,3 +49,18 @@ int menu_playback_page_input(int code);
 menu_hover_list menu_playback_hover();
 // The demo page shown (kept while the page is closed).
 int menu_playback_page();
+
+void menu_page_series_list();
+int menu_series_list_input(int code);
+menu_hover_list menu_series_list_hover();
+// The series list page shown (kept while the page is closed).
+int menu_series_list_page();
+
+// The series the standings page shows, an index into series_list.
+void menu_series_select(int index);
+void menu_page_series();
+int menu_series_page_input(int code);
+menu_hover_list menu_series_hover();
+// Sets up the grid of the selected series' next event and starts it; 0
+// when every event is done.
+int series_start_race();

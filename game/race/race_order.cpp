@@ -3,7 +3,7 @@
 #include "bike/physics/bike_setup.h"
 #include "foundation/core/utilities.h"
 #include "foundation/files/stream.h"
-#include "game/pending/series.h"
+#include "game/series/series.h"
 #include "track/load/track_choice.h"
 #include "track/objects/timing.h"
 

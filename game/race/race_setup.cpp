@@ -10,7 +10,7 @@
 #include "game/demo/demo_play.h"
 #include "game/demo/demo_record.h"
 #include "bike/physics/roost.h"
-#include "game/pending/series.h"
+#include "game/series/series.h"
 #include "bike/robots/robots.h"
 #include "bike/sound/engine_sound.h"
 #include "game/race/race_bike_setup.h"
