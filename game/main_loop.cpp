@@ -30,7 +30,7 @@
 #include "platform/audio/audio.h"
 #include "platform/window/window.h"
 #include "track/objects/track_load.h"
-#include "track/pending/track.h"
+#include "track/editor/editor.h"
 #include "track/terrain/lod.h"
 
 #include <GL/gl.h>
@@ -170,6 +170,8 @@ static void loop_pointer()
     static int last_x, last_y;
     program.pointer_x = program.pointer_axis_x ? input_axis_read(program.pointer_axis_x) : 0;
     program.pointer_y = program.pointer_axis_y ? input_axis_read(program.pointer_axis_y) : 0;
+    editor_set_window(program.viewport_width, program.viewport_height, program.pointer_x,
+                      program.pointer_y);
     if (menu_mode != menu_page::none) {
         if (!program.pointer_left_held)
             menu_hover_select();

@@ -48,7 +48,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "track/objects/track_load.h"
-#include "track/pending/track.h"
+#include "track/terrain/terrain.h"
 
 #include <GL/gl.h>
 

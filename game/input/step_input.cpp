@@ -23,7 +23,7 @@
 #include "platform/input/input.h"
 #include "track/load/track_choice.h"
 #include "track/objects/track_load.h"
-#include "track/pending/track.h"
+#include "track/editor/editor.h"
 #include "track/terrain/lod.h"
 
 #include <algorithm>

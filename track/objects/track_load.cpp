@@ -31,7 +31,7 @@
 #include "track/objects/statue.h"
 #include "track/objects/timing.h"
 #include "track/objects/track_objects.h"
-#include "track/pending/track.h"
+#include "track/editor/editor.h"
 #include "track/terrain/terrain_files.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
-#include "track/pending/track.h"
+#include "track/editor/editor.h"
 
-void editor_draw() {}
-void editor_init(bram_window*, terrain*) {}
-void editor_shutdown() {}
+// The editor's keys, save and object tools: not built yet.
 int editor_key(int, int) { return 0; }
-void editor_update() {}
+void editor_save() {}
+void editor_object_tool_step(float, float) {}
