@@ -65,6 +65,8 @@ std::vector<dg_file> test_fixtures()
     std::vector<dg_file> out = flat_track("flat", true);
     for (dg_file& f : flat_track("nogates", false))
         out.push_back(std::move(f));
+    for (dg_file& f : fixture_edtest())
+        out.push_back(std::move(f));
     out.push_back({"damaged/no-end.saf", bytes("3 a.txt\nabc")});
     out.push_back({"damaged/negative-size.saf", bytes("-5 a.txt\n-\nabcde")});
     out.push_back({"damaged/past-end.saf", bytes("100 a.txt\n-\nshort")});

@@ -5,7 +5,6 @@
 // a value up, the left half down.
 #include "track/editor/editor.h"
 
-#include "foundation/gl/view.h"
 #include "track/objects/billboard.h"
 
 #include <algorithm>
@@ -129,10 +128,11 @@ void settings_row(int row, bool right)
 
 int editor_panel_click()
 {
-    float w = float(std::max(editor_window.width, 1));
+    // The view's width over its height is the window's, so a column is as
+    // many pixels as a row: 1/32 of the window height.
     float h = float(std::max(editor_window.height, 1));
-    float column = editor_window.pointer_x / w * (view_half_width / view_half_height) * panel_rows;
-    float row_real = editor_window.pointer_y / h * panel_rows;
+    float column = editor_window.pointer_x * panel_rows / h;
+    float row_real = editor_window.pointer_y * panel_rows / h;
     if (column < 0 || row_real < 0 || column >= panel_columns)
         return 0;
     int row = int(row_real);
