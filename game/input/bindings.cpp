@@ -9,6 +9,7 @@
 #include "game/shell.h"
 #include "platform/input/axes.h"
 #include "platform/input/input.h"
+#include "track/editor/editor_keys.h"
 
 #include <iterator>
 
@@ -97,6 +98,8 @@ void bindings_resolve()
                   key_code_of("esc"),         key_code_of("pause"),
                   key_code_of("cursor-left"), key_code_of("cursor-right"),
                   key_code_of("page up"),     key_code_of("page down")};
+    editor_set_keys({fixed_keys.cursor_left, fixed_keys.cursor_right, fixed_keys.left,
+                     fixed_keys.right, fixed_keys.up, fixed_keys.down});
 }
 
 void bindings_close()

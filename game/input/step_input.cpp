@@ -24,6 +24,7 @@
 #include "track/load/track_choice.h"
 #include "track/objects/track_load.h"
 #include "track/editor/editor.h"
+#include "track/editor/editor_keys.h"
 #include "track/terrain/lod.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ void after_menu_input()
 // Lifts every bike clear of ground the editor may have raised under it.
 void leave_editor_view()
 {
+    editor_input_lost();
     if (current_terrain && !current_terrain->heights.empty())
         terrain_update_all(current_terrain);
     for (bike* b : bikes) {
@@ -260,6 +262,9 @@ int step_input(double deadline)
     sum_controls();
 
     bool menu_open = menu_mode != menu_page::none;
+    // A menu takes the events, the button releases among them.
+    if (menu_open && program.view_mode == view_editor)
+        editor_input_lost();
     if (menu_open && own_rider() && !online())
         return 0;
     if (program.view_mode == view_editor) {

@@ -39,5 +39,6 @@ void editor_object_tool_step(float cx, float cz);
 void editor_draw();
 // 1 when the event was used.
 int editor_key(int code, int pressed);
-// Writes the track's edited files.
+// Writes the track's edited files; the status tells whether all of them
+// were written.
 void editor_save();

@@ -102,7 +102,6 @@ void settings_row(int row, bool right)
         break;
     case row_save:
         editor_save();
-        editor.status = "Saved!";
         break;
     case row_zoom:
         editor.zoom *= right ? 1.5f : 2.0f / 3.0f;

@@ -1,0 +1,21 @@
+#include "track/editor/editor_save.h"
+
+#include "track/load/track_choice.h"
+#include "track/objects/billboard.h"
+#include "track/objects/statue.h"
+#include "track/objects/timing.h"
+#include "track/terrain/terrain_files.h"
+
+#include <cassert>
+#include <string>
+
+int editor_save_track(terrain* t)
+{
+    assert(track_folder);
+    std::string folder = std::string("@") + track_folder;
+    int ok = track_save_billboards(folder.c_str());
+    ok &= track_save_timing_gates(folder.c_str());
+    ok &= terrain_save(t, folder.c_str());
+    ok &= track_save_statues(folder.c_str());
+    return ok;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Saving the edited track: billboards, timing gates, the ground files and
+// statues, in that order, each through replace-on-save.
+struct terrain;
+
+// Runs all four writers whatever each one's outcome; each reports its own
+// failure and keeps its old file. 1 only when all four wrote their files.
+int editor_save_track(terrain* t);
