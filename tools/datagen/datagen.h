@@ -60,6 +60,8 @@ dg_file series_pinegully();
 
 // Fixtures for tests (flat track, track without gates, damaged files).
 std::vector<dg_file> test_fixtures();
+// Demo files, good and damaged, among the test fixtures.
+std::vector<dg_file> demo_fixtures();
 
 // Everything above, and writing it all below a data folder.
 std::vector<dg_file> datagen_all(const glyph_font& f);
