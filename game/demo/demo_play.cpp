@@ -24,6 +24,7 @@ file_handle play_file;
 demo_header header;
 std::string track_name;
 int64_t play_offset = 0;  // bytes of the file read so far
+demo_apply_hook apply_hook = nullptr;
 
 std::string demo_play_path()
 {
@@ -107,8 +108,9 @@ int demo_play_open()
     track_name.clear();
     std::string path = demo_play_path();
     play_file.reset(file_open(path.c_str(), "rb"));
+    // A missing best lap or recording is normal; a chosen demo is not.
     if (!play_file)
-        return 0;
+        return options.demo_argument ? demo_play_refuse(path, "can't open the file") : 0;
     demo_header h;
     const char* reason = nullptr;
     if (!demo_header_read(play_file.get(), &h, &reason))
@@ -152,9 +154,12 @@ void demo_play_frame()
             continue;
         int got = file_read(play_file.get(), record, size);
         play_offset += got;
-        if (got == size)
-            bike_unpack_state(bikes[i], std::span<const uint8_t>(record, size_t(size)), header.version, 1,
-                              race_clock);
+        if (got == size) {
+            std::span<const uint8_t> whole(record, size_t(size));
+            if (apply_hook)
+                apply_hook(i, whole);
+            bike_unpack_state(bikes[i], whole, header.version, 1, race_clock);
+        }
         left--;
     }
     for (; left > 0; left--)
@@ -179,4 +184,9 @@ void demo_seek(float seconds)
     race_clock = c;
     demo_play_frame();
     demo_play_frame();
+}
+
+void demo_set_apply_hook(demo_apply_hook hook)
+{
+    apply_hook = hook;
 }

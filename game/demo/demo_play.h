@@ -3,6 +3,9 @@
 // with the player racing against them (the time trial's ghost is one).
 #include "game/demo/demo_file.h"
 
+#include <cstdint>
+#include <span>
+
 // Opens the demo to play and reads its header: the command line's demo
 // when one was given, else the track's best lap in a time trial, else
 // "demos/default.rvdemo". The track must be one of the known tracks. On
@@ -20,3 +23,8 @@ void demo_play_frame();
 // Rewinds (negative) or skips (positive) playback by the seconds; only
 // while a demo is watched, nothing is recorded and nobody races.
 void demo_seek(float seconds);
+
+// Tests: called with each whole record as playback applies it to the
+// slot's rider (null for none).
+using demo_apply_hook = void (*)(int slot, std::span<const uint8_t> record);
+void demo_set_apply_hook(demo_apply_hook hook);

@@ -62,6 +62,8 @@ dg_file series_pinegully();
 std::vector<dg_file> test_fixtures();
 // The editor's fixture track "edtest".
 std::vector<dg_file> fixture_edtest();
+// Demo files, good and damaged, among the test fixtures.
+std::vector<dg_file> demo_fixtures();
 
 // Everything above, and writing it all below a data folder.
 std::vector<dg_file> datagen_all(const glyph_font& f);

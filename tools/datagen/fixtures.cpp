@@ -1,7 +1,7 @@
 // Small data for other tests, written beside the build rather than into the
 // run folder: a flat track with four gates, the same track without timing
-// gates or desc, and damaged files (archives, a PNG, terrain headers and
-// shading) that readers must refuse cleanly.
+// gates or desc, damaged files (archives, a PNG, terrain headers and
+// shading) that readers must refuse cleanly, and demos.
 #include "datagen.h"
 #include "png_writer.h"
 
@@ -80,5 +80,7 @@ std::vector<dg_file> test_fixtures()
             f.bytes = bytes("P6\n10 10\n255\n" + std::string(300, 'x'));
         out.push_back(std::move(f));
     }
+    for (dg_file& f : demo_fixtures())
+        out.push_back(std::move(f));
     return out;
 }

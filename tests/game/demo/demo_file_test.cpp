@@ -8,6 +8,14 @@ namespace {
 
 const std::string rider_lines = "kx250f(2008)|@rider_body-alt1.png|||@rider_head-alt2.png\n68\n";
 
+// A demo the data generator wrote among the test fixtures.
+std::string fixture(const std::string& name)
+{
+    std::string bytes = DemoTest::read_file(std::string(RV_FIXTURE_DIR) + "/" + name);
+    EXPECT_FALSE(bytes.empty()) << name;
+    return bytes;
+}
+
 TEST_F(DemoTest, HeaderWrittenIsReadBack)
 {
     demo_header h;
@@ -62,12 +70,14 @@ struct accepted_case {
     const char* what;
     std::string bytes;
     int version, riders, length, laps, start;
+    int frame_bytes = 0;
 };
 
 TEST_F(DemoTest, HeadersThatPlay)
 {
     const accepted_case cases[] = {
         {"version 4", "RV04 1 0 2 1900\nflat\n" + rider_lines, 4, 1, 0, 2, 1900},
+        {"version 4 fixture", fixture("demos/version4.rvdemo"), 4, 2, 0, 1, 1900, 2 * 2 * 26},
         {"three numbers", "RV05 1 0\nflat\n" + rider_lines, 5, 1, 0, 0, 1792},
         {"four numbers", "RV05 0 100 5\nflat\n", 5, 0, 100, 5, 1792},
         {"no riders", "RV05 0 0 1 10\npinegully\n", 5, 0, 0, 1, 10},
@@ -87,7 +97,7 @@ TEST_F(DemoTest, HeadersThatPlay)
         ASSERT_TRUE(h);
         EXPECT_EQ(h->version, c.version);
         EXPECT_EQ(h->rider_count, c.riders);
-        EXPECT_EQ(h->header_length, int(c.bytes.size()));
+        EXPECT_EQ(h->header_length, int(c.bytes.size()) - c.frame_bytes);
         EXPECT_EQ(race_start_tick, c.start);
         EXPECT_EQ(race_length, c.length);
         EXPECT_EQ(race_laps, c.laps);
@@ -130,22 +140,23 @@ struct refused_case {
 
 TEST_F(DemoTest, DamagedHeadersAreRefusedWithAMessage)
 {
+    const std::string d = "damaged/demos/";
     const refused_case cases[] = {
         {"empty", "", "cut short"},
-        {"text", "hello\nflat\n", "not a demo"},
-        {"version 6", "RV06 1 0 1 10\nflat\n" + rider_lines, "bad version"},
-        {"41 riders", "RV05 41 0 1 10\nflat\n" + rider_lines, "bad rider count"},
-        {"-1 riders", "RV05 -1 0 1 10\nflat\n", "bad rider count"},
-        {"negative length", "RV05 1 -5 1 10\nflat\n" + rider_lines, "bad race numbers"},
+        {"text", fixture(d + "not-a-demo.rvdemo"), "not a demo"},
+        {"version 6", fixture(d + "version6.rvdemo"), "bad version"},
+        {"41 riders", fixture(d + "riders41.rvdemo"), "bad rider count"},
+        {"-1 riders", fixture(d + "riders-1.rvdemo"), "bad rider count"},
+        {"negative length", fixture(d + "length-5.rvdemo"), "bad race numbers"},
         {"negative laps", "RV05 1 0 -1 10\nflat\n" + rider_lines, "bad race numbers"},
         {"negative start", "RV05 1 0 1 -10\nflat\n" + rider_lines, "bad race numbers"},
-        {"track without line feed", "RV05 0 0 1 10\nflat", "cut short"},
+        {"track without line feed", fixture(d + "track-cut-short.rvdemo"), "cut short"},
         {"first line without line feed", "RV05 0 0 1 10", "cut short"},
-        {"fewer riders than counted", "RV05 2 0 1 10\nflat\n" + rider_lines, "cut short"},
+        {"fewer riders than counted", fixture(d + "riders-missing.rvdemo"), "cut short"},
         {"rider without number", "RV05 1 0 1 10\nflat\ncr125\n", "cut short"},
-        {"track outside", "RV05 0 0 1 10\n../pinegully\n", "unknown track"},
-        {"unknown track", "RV05 0 0 1 10\nnosuch\n", "unknown track"},
-        {"long first line", "RV05 0 0 1 10 " + std::string(5000, '7') + "\nflat\n", "not a demo"},
+        {"track outside", fixture(d + "track-outside.rvdemo"), "unknown track"},
+        {"unknown track", fixture(d + "track-unknown.rvdemo"), "unknown track"},
+        {"5000-byte first line", fixture(d + "line-5000.rvdemo"), "not a demo"},
     };
     for (const refused_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,9 +170,16 @@ TEST_F(DemoTest, DamagedHeadersAreRefusedWithAMessage)
     }
 }
 
-TEST_F(DemoTest, AMissingDemoPlaysNothingQuietly)
+TEST_F(DemoTest, AMissingDemoIsReportedOnlyWhenChosen)
 {
     options.demo_argument = "@demos/none.rvdemo";
+    console_clear();
+    EXPECT_FALSE(demo_play_open());
+    EXPECT_EQ(std::string(console_line_back(0)), "Can't play demo \"@demos/none.rvdemo\": can't open the file\n");
+    // No best lap yet in a time trial: nothing to say.
+    options.demo_argument = nullptr;
+    time_trial = 1;
+    track_folder = "flat";
     console_clear();
     EXPECT_FALSE(demo_play_open());
     EXPECT_EQ(std::string(console_line_back(0)), "");

@@ -6,7 +6,9 @@
 #include "game/race/race_setup.h"
 #include "game/race/race_step.h"
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -209,6 +211,51 @@ TEST_F(RecordTest, AVersion4RiderWithoutASlotCosts26Bytes)
     bike_unpack_state(check, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(frame2.data()), 26), 4, 1,
                       race_clock);
     EXPECT_EQ(packed(bikes[0]), packed(check));
+}
+
+// Files of this process may grow to `bytes` while it lives; a write past
+// that fails as on a full disk.
+struct file_size_limit {
+    rlimit before{};
+    void (*old_handler)(int) = nullptr;
+    explicit file_size_limit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &before);
+        old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit cut = before;
+        cut.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &cut);
+    }
+    ~file_size_limit()
+    {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, old_handler);
+    }
+};
+
+TEST_F(RecordTest, AFailedWriteEndsTheRecordingWithALine)
+{
+    const size_t frame = 3 * 39;
+    const size_t room = header_text.size() + 10 * frame + frame / 2;  // ten frames and half a frame
+    console_clear();
+    {
+        file_size_limit limit(room);
+        record_race(30);
+    }
+    EXPECT_EQ(std::string(console_line_back(0)),
+              "Demo recording stopped: couldn't write \"@demos/default.rvdemo\"\n");
+    std::string file = read_file(user_path("demos/default.rvdemo"));
+    EXPECT_EQ(file.size(), room);
+    // What reached the file plays: the ten whole frames, the cut one ignored.
+    clear_race();
+    for (int i = 0; i < 3; i++)
+        place(i, "cr125", "1", slot_from_outside);
+    options.demo_argument = "@demos/default.rvdemo";
+    ASSERT_TRUE(demo_play_open());
+    for (size_t k = 0; k < 11; k++)
+        demo_play_frame();
+    EXPECT_EQ(packed(bikes[2]), shown(frames[9][2]));
+    EXPECT_EQ(packed(bikes[0]), shown(frames[10][0]));
 }
 
 TEST_F(RecordTest, ANamedRecordingIsRenamedOnce)
