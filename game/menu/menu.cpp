@@ -209,6 +209,7 @@ void menu_draw()
         break;
     case menu_page::graphics:
         menu_page_graphics();
+        break;
     case menu_page::series_list:
         menu_page_series_list();
         break;
