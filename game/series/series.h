@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+struct data_file;
 struct track_entry;
 
 constexpr int series_slots = 40;  // start gates, so at most 39 opponents and the player
@@ -62,7 +63,6 @@ void series_load_all();
 
 // Reads one series file from `f`; the tracks are the installed ones. 1 with
 // the series filled in; 0 with the reason it was refused.
-struct data_file;
 int series_read(data_file* f, std::span<const track_entry> tracks, series_record* s,
                 std::string* reason);
 

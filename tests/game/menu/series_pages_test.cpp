@@ -13,7 +13,9 @@
 #include "support/test_support.h"
 
 #include "bike/pending/bike.h"
+#include "bike/physics/bike.h"
 #include "bike/physics/bike_setup.h"
+#include "game/race/race_order.h"
 #include "game/race/race_state.h"
 
 #include <algorithm>
@@ -292,7 +294,7 @@ std::vector<std::vector<int>> rows_of(const std::string& text)
 
 // Through the real race set-up: event 1 entered and left early (the
 // practice start records it), event 2 entered on the grid its result
-// gives, then recorded the same way.
+// gives and recorded by the race finish.
 TEST_F(series_pages, EventsRecordedThroughTheRaceSetUp)
 {
     std::string zeros;  // the other 37 points
@@ -333,11 +335,18 @@ TEST_F(series_pages, EventsRecordedThroughTheRaceSetUp)
     EXPECT_EQ(grid_at({6, 8, 10}), want);
     EXPECT_EQ(grid_at({0, 1, 2}), "none none none ");
     turn(20);
-    open_series(0);
-    downs(2);
-    enter();
+    // Everyone over the line: the finish settles the results and records them.
+    for (bike* b : bikes)
+        if (b)
+            b->finished = 1;
+    race_check_finish();
+    EXPECT_EQ(race_over, 1);
+    EXPECT_EQ(series_running_event.series, -1);
     rows = rows_of(user_file("e2e.series_standings"));
     ASSERT_EQ(rows.size(), 2u);
+    sorted = rows[1];
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3}));
 
     // The round: moto points of both motos, ties to the better second moto.
     const int moto_points[] = {25, 22, 20}, round_points[] = {50, 40, 30};

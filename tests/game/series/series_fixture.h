@@ -11,7 +11,9 @@
 #include "support/scratch_folder.h"
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,11 +78,7 @@ struct SeriesTest : testing::Test {
     {
         std::filesystem::path p = user + "/" + name;
         std::filesystem::create_directories(p.parent_path());
-        scratch_folder_write(p.string(), text);
-    }
-    static void scratch_folder_write(const std::string& path, const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
+        std::ofstream(p, std::ios::binary) << text;
     }
     std::string standings(const std::string& file) const
     {
