@@ -315,14 +315,15 @@ TEST_F(multiplayer_page, ChatEndToEnd)
     ASSERT_TRUE(run_until([&] { return trimmed(console_line_back(0)) == relay; }));
     turn();
     shown_frame f = read_frame();
+    // Line 49's band, over the scene darkened to a quarter: the grey of
+    // the filtered glyphs, never brighter than the text's 191.
     int lit = 0;
     for (int y = int(49 * 480.0 / 53) + 1; y < int(50 * 480.0 / 53); ++y)
         for (int x = 0; x < 200; ++x) {
             auto px = f.at(x, y);
-            lit += std::abs(px[0] - 191) <= 2 && std::abs(px[1] - 191) <= 2 &&
-                   std::abs(px[2] - 191) <= 2;
+            lit += px[0] >= 100 && px[0] <= 193 && px[0] == px[1] && px[1] == px[2];
         }
-    EXPECT_GT(lit, 0);
+    EXPECT_GT(lit, 20);
 
     // 3. The table lists the client's own slot: the header strip, then one
     // plain line.
