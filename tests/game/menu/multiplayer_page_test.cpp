@@ -230,6 +230,28 @@ TEST_F(multiplayer_page, PingAndTable)
     EXPECT_NEAR(at(3)[0], 76, 3);
 }
 
+TEST_F(multiplayer_page, TableHasALinePerRiderSlot)
+{
+    start(640, 480);
+    net_socket = net_udp_open();
+    ASSERT_NE(net_socket, -1);
+    net_client.state = net_racing;
+    net_client.lineup[0] = net_lineup_local;
+    net_client.lineup[2] = net_lineup_network;
+    net_client.lineup[5] = 3;  // no rider kind the table shows
+    net_client.lineup[39] = net_lineup_network;
+    shown_frame f = draw_page();
+    auto at = [&](int row) { return f.at(600, int((10.625 + row) * 15)); };
+    EXPECT_NEAR(at(0)[0], 57, 3);
+    EXPECT_NEAR(at(1)[0], 76, 3);
+    EXPECT_NEAR(at(2)[0], 121, 3);
+    EXPECT_NEAR(at(3)[0], 76, 3);
+    EXPECT_NEAR(at(4)[0], 76, 3);  // three lines only
+    // Offline the table is not drawn at all.
+    net_reset_client();
+    EXPECT_NEAR(draw_page().at(600, int(10.625 * 15))[0], 76, 3);
+}
+
 TEST_F(multiplayer_page, DisconnectWhileRacingLeaves)
 {
     start(640, 480, {"--track", "pinegully"});
