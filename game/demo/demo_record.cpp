@@ -119,3 +119,8 @@ void demo_set_save_name(const char* name)
 {
     save_name = name ? name : "";
 }
+
+const char* demo_save_name()
+{
+    return save_name.c_str();
+}

@@ -14,3 +14,4 @@ int demo_recording();
 // The name the recording gets when it ends (".rvdemo" included); empty
 // keeps "default.rvdemo".
 void demo_set_save_name(const char* name);
+const char* demo_save_name();

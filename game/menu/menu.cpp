@@ -7,6 +7,7 @@
 // which the step input handles, closes them.
 #include "game/menu/menu.h"
 
+#include "game/chat/chat_line.h"
 #include "game/menu/pages.h"
 #include "game/menu/setup_pages.h"
 #include "game/menu/widgets.h"
@@ -113,6 +114,8 @@ static menu_hover_list menu_page_hover(menu_page page)
         return menu_series_list_hover();
     case menu_page::series:
         return menu_series_hover();
+    case menu_page::multiplayer:
+        return menu_multiplayer_hover();
     default:
         return {};
     }
@@ -163,6 +166,11 @@ int menu_dispatch_input(int code)
         return menu_series_list_input(code);
     case menu_page::series:
         return menu_series_page_input(code);
+    case menu_page::multiplayer:
+        return menu_multiplayer_page_input(code);
+    case menu_page::console:
+        chat_line_input(code);
+        return 1;
     case menu_page::quit:
         quit_requested = 1;
         return 1;
@@ -215,6 +223,12 @@ void menu_draw()
         break;
     case menu_page::series:
         menu_page_series();
+        break;
+    case menu_page::multiplayer:
+        menu_page_multiplayer();
+        break;
+    case menu_page::console:
+        menu_page_console();
         break;
     case menu_page::quit:
         menu_page_quit();

@@ -64,3 +64,15 @@ menu_hover_list menu_series_hover();
 // Sets up the grid of the selected series' next event and starts it; 0
 // when every event is done.
 int series_start_race();
+
+void menu_page_multiplayer();
+int menu_multiplayer_page_input(int code);
+menu_hover_list menu_multiplayer_hover();
+// -1 while the "Server" field shows what was typed, else the history
+// entry it shows.
+int menu_multiplayer_history_position();
+// A ping of so many race steps in whole milliseconds, as the table shows it.
+int menu_ping_ms(int steps);
+
+// The console page; its keys go to the chat line.
+void menu_page_console();

@@ -41,7 +41,7 @@ struct int_range {
 const int_range int_ranges[] = {
     {&xres, 320, 16384},
     {&yres, 240, 16384},
-    {&billboard_optimize_lookahead, 0, 1000},
+    {&billboard_optimize_lookahead, 0, billboard_lookahead_max},
 };
 
 // "%d": leading blanks, a sign, digits; saturates instead of overflowing.
@@ -249,4 +249,9 @@ void config_write()
     }
     if (!file_replace_commit(f))
         log_printf("Couldn't save the settings; the old \"config\" is kept\n");
+}
+
+int config_read_int(const char* text, int* out)
+{
+    return read_int(text, out);
 }

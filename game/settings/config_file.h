@@ -14,3 +14,10 @@ void config_write();
 // 1 when the value was taken; 0 when the axis ends are not finite or are
 // equal to six decimals, and the binding is unchanged.
 int config_parse_binding(menu_binding* binding, const char* value);
+
+// The settings file's "%d": leading blanks, a sign, digits, saturating at
+// the int range. 1 when a number was read.
+int config_read_int(const char* text, int* out);
+
+// The renderer adds the billboard look-ahead to list positions.
+constexpr int billboard_lookahead_max = 1000;
