@@ -7,6 +7,7 @@
 #include "foundation/core/debug.h"
 #include "game/input/capture.h"
 #include "game/menu/menu.h"
+#include "game/menu/setup_rows.h"
 #include "game/menu/widgets.h"
 #include "game/settings/settings.h"
 #include "game/shell.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr float back_y = -2;
 constexpr float first_y = back_y - 0.5f - ui_row_spacing;
-constexpr float rows_x = 0.33f;
-constexpr float row_width = 41.99667f;
 constexpr float row_label = 0.25f;
 // An axis read beyond half its travel is not centred.
 constexpr int centred_reading = 16384;
@@ -83,19 +82,17 @@ menu_hover_list menu_controls_hover()
 
 void menu_page_controls()
 {
-    ui_draw_backdrop();
     menu_vec o, ppu;
-    menu_layout_begin(32, 0, -(ui_border + 1), &o, &ppu);
-    ui_draw_label_box("Customize Controls", ui_label.text, ui_label.box, ui_button_width, 0);
+    setup_page_begin("Customize Controls", &o, &ppu);
     {
         menu_offset at(0, back_y);
         ui_draw_button(&back, ui_row_style(menu_selection == 0), {o[0], o[1] + back_y}, ppu);
     }
     for (int i = 0; i < last_row; ++i) {
         float y = first_y - float(i) * ui_row_spacing;
-        menu_offset at(rows_x, y);
-        ui_draw_binding(bindings[i], menu_selection == i + 1, {o[0] + rows_x, o[1] + y}, ppu,
-                        row_width, 0, row_label);
+        menu_offset at(setup_left_x, y);
+        ui_draw_binding(bindings[i], menu_selection == i + 1, {o[0] + setup_left_x, o[1] + y}, ppu,
+                        setup_page_width, 0, row_label);
     }
     glPopMatrix();
 }

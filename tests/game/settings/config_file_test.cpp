@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +287,22 @@ TEST_F(ConfigFile, ANewBikeRebuildsItsGraphicsAlone)
     file = after_reading("bike_texture=red\nbike=crf250\n");
     EXPECT_EQ(line_of(file, "bike"), "bike=crf250(2008)");
     EXPECT_EQ(line_of(file, "bike_texture"), "bike_texture=default");
+}
+
+// Editing a field relies on its buffer being zero past the text.
+TEST_F(ConfigFile, ATextReadOverALongerOneLeavesNothingBehindIt)
+{
+    reset();
+    put(config_path(), "number=7\nname=ab\n");
+    config_read();
+    for (const menu_text_field* f : {&settings.number, &settings.name}) {
+        size_t n = strlen(f->text.data());
+        EXPECT_TRUE(std::all_of(f->text.begin() + long(n), f->text.end(),
+                                [](char c) { return c == 0; }))
+            << f->label;
+    }
+    EXPECT_STREQ(settings.number.text.data(), "7");
+    EXPECT_STREQ(settings.name.text.data(), "ab");
 }
 
 TEST_F(ConfigFile, ABindingKeepsItsAxisWhenNoDeviceHasIt)
