@@ -128,6 +128,8 @@ void settings_row(int row, bool right)
 
 int editor_panel_click()
 {
+    if (!editor.terrain)
+        return 0;
     // The view's width over its height is the window's, so a column is as
     // many pixels as a row: 1/32 of the window height.
     float h = float(std::max(editor_window.height, 1));

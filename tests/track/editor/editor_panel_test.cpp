@@ -95,7 +95,11 @@ struct EditorOnTrack : testing::Test {
         read();
     }
     // The red channel at (x, y) from the top left.
-    int at(int x, int y) const { return pixels[(size_t(frame_h - 1 - y) * frame_w + size_t(x)) * 4]; }
+    int at(int x, int y, int channel = 0) const
+    {
+        return pixels[(size_t(frame_h - 1 - y) * frame_w + size_t(x)) * 4 + size_t(channel)];
+    }
+    std::array<int, 3> rgb_at(int x, int y) const { return {at(x, y, 0), at(x, y, 1), at(x, y, 2)}; }
     int brightest_in_row(int row) const
     {
         int best = 0;
@@ -225,6 +229,18 @@ TEST_F(EditorOnTrack, TheRadiusRowShowsFeet)
     shown = row_pixels(21);
     EXPECT_EQ(shown, reference_row(21, "Radius - 8.00"));
     EXPECT_NE(shown, reference_row(21, "Radius - 64.00"));
+}
+
+TEST_F(EditorOnTrack, TheTileRowShowsThePaintedType)
+{
+    click(14, true);
+    draw_panel();
+    // A unit square half a unit in: pixels 8 to 24 of row 22.
+    EXPECT_EQ(rgb_at(16, 22 * row_px + 8), (std::array<int, 3>{90, 110, 70}));
+    EXPECT_EQ(rgb_at(4, 22 * row_px + 8), (std::array<int, 3>{64, 64, 64}));
+    click(22, true);
+    draw_panel();
+    EXPECT_EQ(rgb_at(16, 22 * row_px + 8), (std::array<int, 3>{120, 90, 60}));
 }
 
 TEST_F(EditorOnTrack, BillboardRowsReadTheSelectedBillboard)
