@@ -157,3 +157,30 @@ TEST_F(EdtestSave, ExportText)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace editor_test;
+using EdtestTiles = editor_world;
+
+// Dirt painted at radius 1 on tile (31, 31); its neighbours take the
+// grass-dirt tiles whose corners touch it, as the saved bytes show.
+TEST_F(EdtestTiles, PaintedTileAndItsNeighboursAreSaved)
+{
+    open("edtest");
+    editor_set_mode(editor_mode::tilemap_edit);
+    editor.tile_type = 1;
+    editor.radius_px = 1;
+    stroke(252, 252);
+    type('s');
+    std::string map = world.saved("edtest/tilemap");
+    ASSERT_EQ(map.size(), 64u * 64u);
+    auto tile = [&](int x, int z) { return int(uint8_t(map[size_t(z * 64 + x)])); };
+    EXPECT_EQ(tile(31, 31), 1);
+    const int expected[3][3] = {{2, 4, 3}, {6, 1, 11}, {5, 13, 9}};
+    for (int dz = 0; dz < 3; dz++)
+        for (int dx = 0; dx < 3; dx++)
+            EXPECT_EQ(tile(30 + dx, 30 + dz), expected[dz][dx]) << dx << "," << dz;
+}
+
+}  // namespace
