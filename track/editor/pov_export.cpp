@@ -20,7 +20,6 @@
 #include "track/objects/statue.h"
 #include "track/terrain/terrain.h"
 
-#include <cassert>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -154,7 +153,8 @@ int pov_write_identifier(data_file* f, const char* name)
 
 int pov_export_track(const terrain& t)
 {
-    assert(track_folder);
+    if (!track_folder)
+        return write_failed();
     std::string path = std::string("@") + track_folder + "/track.pov";
     data_file* f = file_open_replace(path.c_str());
     if (!f)

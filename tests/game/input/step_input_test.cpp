@@ -454,3 +454,61 @@ TEST_F(StepInputRiding, StickySitDab)
 }
 
 } // namespace
+
+#include "track/editor/editor.h"
+
+namespace {
+
+// The editor over a small flat field, as the step input sees it.
+struct StepInputEditor : StepInput {
+    terrain field;
+    void SetUp() override
+    {
+        StepInput::SetUp();
+        field.max_level = 6;
+        field.grid_size = terrain_grid_size(6);
+        field.spacing = 4;
+        field.field_size = 512;
+        field.heights.assign(size_t(field.grid_size) * size_t(field.grid_size), 0);
+        field.shading.assign(field.heights.size() * 3, 100);
+        editor_init(nullptr, &field);
+        editor_set_mode(editor_mode::timing_gate);  // a press needs no ground work
+        editor_set_window(640, 512, 400, 300);
+        editor_enabled = 1;
+        program.view_mode = view_editor;
+    }
+    void TearDown() override
+    {
+        editor_shutdown();
+        StepInput::TearDown();
+    }
+};
+
+// A menu or Tab takes the input with the edit and pan buttons down; their
+// releases never reach the editor, which lets go of both at once.
+TEST_F(StepInputEditor, LostInputLetsGoOfTheButtons)
+{
+    int edit = code_of("cursor-left"), pan = code_of("cursor-right");
+    press(edit, 0);
+    press(pan, 0);
+    step(0);
+    ASSERT_EQ(editor.button_held, 1);
+    ASSERT_EQ(editor.panning, 1);
+    press(code_of("esc"), 1);
+    step(1);
+    EXPECT_EQ(menu_mode, menu_page::main);
+    EXPECT_EQ(editor.button_held, 0);
+    EXPECT_EQ(editor.panning, 0);
+
+    press(code_of("esc"), 2);
+    step(2);
+    press(edit, 3);
+    step(3);
+    ASSERT_EQ(editor.button_held, 1);
+    press(9, 4);
+    step(4);
+    EXPECT_EQ(program.view_mode, view_chase);
+    EXPECT_EQ(editor.button_held, 0);
+}
+
+} // namespace

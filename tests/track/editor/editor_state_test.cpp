@@ -112,7 +112,7 @@ TEST_F(EditorState, PanelRowsStepTheirValuesWithinLimits)
     click_row(16, true);
     EXPECT_EQ(editor.sub_mode, editor_sub_mode::assign);
     click_row(17, true);
-    EXPECT_STREQ(editor.status, "Saved!");
+    EXPECT_STREQ(editor.status, "Save failed!");  // a field in memory has no track folder
     click_row(22, true);  // Raise has no mode rows
     click_row(30, true);
 }

@@ -79,7 +79,7 @@ TEST_F(PovExport, MatrixIsTheFrameByColumns)
 {
     install("nogates");
     ASSERT_EQ(load("nogates"), 1);
-    track_add_statue(100, 0, 100, 0.5f, "@startgate.qb", "@flat/ground.png", nullptr);
+    track_add_statue(100, 0, 100, 0.5f, "@startgate.qb", "@nogates/ground.png", nullptr);
     ASSERT_EQ(pov_export_track(terrain_instance), 1);
     const float* r = statues[0].rotation;
     char m[256];
@@ -88,7 +88,7 @@ TEST_F(PovExport, MatrixIsTheFrameByColumns)
                   double(r[2]), double(r[5]), double(r[8]));
     std::string text = world.saved("nogates/track.pov");
     EXPECT_NE(text.find(m), std::string::npos) << text.substr(text.find("union"));
-    EXPECT_NE(text.find("image_map { png \"flat/ground.png\"}"), std::string::npos);
+    EXPECT_NE(text.find("image_map { png \"nogates/ground.png\"}"), std::string::npos);
 }
 
 TEST_F(PovExport, WithoutStatuesOnlyBillboardsAndGround)
