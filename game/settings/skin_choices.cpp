@@ -50,3 +50,11 @@ void settings_skin_choices_build_bike()
         if (l.choice == &settings.bike_texture)
             skin_list_build(l);
 }
+
+const char* settings_skin_path(const menu_choice& c)
+{
+    for (const skin_list& l : skin_lists)
+        if (l.choice == &c && c.current >= 0 && c.current < l.paths.count)
+            return l.paths[c.current];
+    return nullptr;
+}
