@@ -209,8 +209,8 @@ TEST(RaceProgram, SoakWithAPassword)
     kill(a.pid, SIGTERM);
     EXPECT_EQ(wait_program(a.pid, wait_seconds), 0) << read_text(a.home + "/stderr");
     for (const auto& f : std::filesystem::recursive_directory_iterator(a.home)) {
-        if (f.is_regular_file())
-            EXPECT_EQ(read_text(f.path().string()).find("hunter2"), std::string::npos) << f.path();
+        std::string text = f.is_regular_file() ? read_text(f.path().string()) : "";
+        EXPECT_EQ(text.find("hunter2"), std::string::npos) << f.path();
     }
 }
 
