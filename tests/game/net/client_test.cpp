@@ -476,3 +476,18 @@ TEST_F(client_rig, WelcomeWithASlotOutsideTheGridIsIgnored)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(client_rig, ARestartSetsTheNewRaceUp)
+{
+    ASSERT_TRUE(run_until([] { return net_client.state == net_racing; }));
+    server.restart();
+    ASSERT_TRUE(run_until([] { return net_client.state == net_restart_pending; }, 128 * 2));
+    ASSERT_TRUE(run_until([] { return net_client.state == net_racing; }, 128 * 10));
+    EXPECT_EQ(net_client.race, 8u);
+    EXPECT_EQ(race.set_ups, 2);
+    EXPECT_TRUE(console_has("Sending restart"));
+}
+
+}  // namespace
