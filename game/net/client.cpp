@@ -8,6 +8,7 @@
 
 #include "foundation/core/console.h"
 #include "foundation/core/utilities.h"
+#include "game/demo/state_history.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,15 @@ static int racing_states(const net_connection& c)
     return c.slot < net_slots && (c.state == net_race_set_up || c.state == net_racing);
 }
 
+// A received rider string into the slot's table, its graphics checked.
+static void store_rider(int slot, std::string_view text)
+{
+    net_rider& r = net_client.riders[size_t(slot)];
+    net_parse_rider_info(r, text);
+    if (net_hooks.check_rider)
+        net_hooks.check_rider(r);
+}
+
 static void handle_welcome(std::span<const uint8_t> d)
 {
     net_welcome w;
@@ -169,6 +179,7 @@ static void handle_race(std::span<const uint8_t> d)
     c.gates_reported = 0;
     net_grid_position = net_no_slot;
     net_server_tick = 0;
+    bike_state_history_reset();
 }
 
 static void handle_rider_info(std::span<const uint8_t> d)
@@ -181,7 +192,7 @@ static void handle_rider_info(std::span<const uint8_t> d)
     int slot = int(m.slot);
     if (c.highest_rider != net_no_slot && slot <= c.highest_rider)
         return;
-    net_parse_rider_info(c.riders[size_t(slot)], m.rider);
+    store_rider(slot, m.rider);
     c.highest_rider = slot;
     c.lineup[size_t(slot)] = net_lineup_network;
     c.state = net_riders_arriving;
@@ -196,7 +207,7 @@ static void handle_your_bike(std::span<const uint8_t> d)
         !net_read_your_bike(d, &m) || m.race != c.race)
         return;
     c.lineup[size_t(c.slot)] = net_lineup_local;
-    net_parse_rider_info(c.riders[size_t(c.slot)], m.rider);
+    store_rider(c.slot, m.rider);
     net_grid_position = m.grid >= 0 && m.grid < net_slots ? m.grid : net_no_slot;
     if (net_hooks.set_up)
         net_hooks.set_up(c.lineup.data(), c.track, c.time_limit, c.laps);
@@ -238,6 +249,7 @@ static void handle_state(std::span<const uint8_t> d)
                 net_hooks.apply_state(r.slot, r.state, int(std::min<uint32_t>(steps, 1 << 20)));
             c.ping[s] = int(r.ping);
             c.last_state_tick[s] = r.step;
+            bike_state_history_append(r.slot, int(r.step & 0x7fffffff), r.state);
         }
         own_ping_from_echo(h.echo);
     }
@@ -469,6 +481,16 @@ static void send_periodic(double now)
     }
 }
 
+// The local racer's state at this step, for the history.
+static void store_own_state()
+{
+    std::array<uint8_t, net_bike_state_size> state;
+    int slot = net_client.slot;
+    if (net_grid_position < net_slots && slot < net_slots && net_hooks.pack_bike &&
+        net_hooks.pack_bike(slot, state))
+        bike_state_history_append(slot, race_step(), state);
+}
+
 // Opens the socket for the named server; 0 when it cannot.
 static int net_open(double game_now, double wall_now)
 {
@@ -525,6 +547,7 @@ void net_client_step(double game_now, double wall_now, float fake_lag, int fake_
         return;
     if (net_server_tick > 0)
         net_server_tick++;
+    store_own_state();
     net_receive(game_now, wall_now, fake_lag, fake_loss);
     if (net_socket == -1)
         return;

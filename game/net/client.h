@@ -48,6 +48,9 @@ struct net_race_hooks {
     void (*apply_gate)(int slot, int gate, int step);
     void (*check_finish)();
     void (*open_multiplayer_page)();
+    // Clears a received rider's graphics paths that name no skin of their
+    // group, so only known skins reach the texture loader.
+    void (*check_rider)(net_rider& rider);
 };
 
 struct net_reliable_node {

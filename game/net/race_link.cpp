@@ -10,7 +10,9 @@
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
 #include "game/race/race_state.h"
+#include "foundation/files/skins.h"
 #include "game/settings/settings.h"
+#include "game/settings/skin_choices.h"
 #include "game/shell.h"
 #include "track/load/track_choice.h"
 #include "track/objects/track_load.h"
@@ -85,6 +87,30 @@ static void link_open_multiplayer_page()
         menu_open(menu_page::multiplayer);
 }
 
+// 1 when the path is one of the skins listed under the prefix.
+static int link_skin_listed(const std::string& path, const std::string& prefix)
+{
+    growable_array<const char*> paths, names;
+    skin_list_variants(paths, names, prefix.c_str());
+    for (const char* p : paths)
+        if (p && path == p)
+            return 1;
+    return 0;
+}
+
+static void link_check_rider(net_rider& r)
+{
+    std::string bike_prefix = r.model.substr(0, r.model.find('(')) + "-";
+    struct group {
+        std::string* path;
+        std::string prefix;
+    } groups[] = {{&r.gear, "rider_body-"}, {&r.helmet, "rider_head-"},
+                  {&r.bike_graphics, bike_prefix}, {&r.wheel_graphics, "wheels-"}};
+    for (group& g : groups)
+        if (!g.path->empty() && !link_skin_listed(*g.path, g.prefix))
+            g.path->clear();
+}
+
 void net_install_race_hooks()
 {
     net_race_hooks h{};
@@ -100,6 +126,7 @@ void net_install_race_hooks()
     h.apply_gate = link_apply_gate;
     h.check_finish = race_check_finish;
     h.open_multiplayer_page = link_open_multiplayer_page;
+    h.check_rider = link_check_rider;
     net_hooks = h;
 }
 
@@ -109,6 +136,14 @@ void net_fill_local_rider()
     const menu_choice& model = settings.bike;
     if (model.current >= 0 && model.current < model.option_count)
         net_local_rider.model = model.options[model.current];
+    auto path = [](const menu_choice& c) {
+        const char* p = settings_skin_path(c);
+        return std::string(p ? p : "");
+    };
+    net_local_rider.gear = path(settings.rider_texture);
+    net_local_rider.bike_graphics = path(settings.bike_texture);
+    net_local_rider.wheel_graphics = path(settings.wheel_texture);
+    net_local_rider.helmet = path(settings.head_texture);
     net_local_rider.number = settings.number.text.data();
     net_local_rider.name = settings.name.text.data();
 }

@@ -1,4 +1,5 @@
 #include "game/race/race_order.h"
+#include "game/race/race_online.h"
 
 #include "bike/physics/bike_setup.h"
 #include "foundation/core/utilities.h"
@@ -80,9 +81,14 @@ int all_finished()
 {
     bike_lap_rules rules = race_lap_rules();
     const bike* leader = race_order_count > 0 ? bikes[race_order[0].slot] : nullptr;
-    for (int i = 0; i < race_order_count; i++)
-        if (!bike_has_finished(bikes[race_order[size_t(i)].slot], rules, leader))
+    for (int i = 0; i < race_order_count; i++) {
+        int slot = race_order[size_t(i)].slot;
+        // Online, a rider silent for a second no longer holds the race open.
+        if (race_online() && !race_heard_lately(slot))
+            continue;
+        if (!bike_has_finished(bikes[slot], rules, leader))
             return 0;
+    }
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "bike/robots/line_race.h"
 #include "game/demo/demo_play.h"
 #include "game/demo/demo_record.h"
+#include "game/net/client.h"
 #include "bike/physics/roost.h"
 #include "game/series/series.h"
 #include "bike/robots/robots.h"
@@ -130,13 +131,31 @@ bike* race_create_player(int slot)
                        settings_skin_path(settings.wheel_texture));
 }
 
+// A rider of a network race, from the slot's received rider string.
+bike* race_create_network_rider(int slot)
+{
+    const net_rider& r = net_client.riders[size_t(slot)];
+    return bike_create(race_bike_model_name(r.model.c_str()), slot, r.number.c_str(), skin_or_default(r.gear),
+                       skin_or_default(r.helmet), skin_or_default(r.bike_graphics),
+                       skin_or_default(r.wheel_graphics));
+}
+
+// In a network race the local rider takes its grid position (its slot
+// when watching); the others wait on a row until their states arrive.
+race_grid_place race_network_place(int slot)
+{
+    if (lineup[slot] != lineup_local_player)
+        return {5.0f * float(slot), 5, 0};
+    return race_grid_position(net_grid_position < max_riders ? net_grid_position : net_client.slot);
+}
+
 bike* race_create_robot(int slot, const robot_rider& r)
 {
     return bike_create(race_bike_model_name(r.model), slot, r.number, r.body_texture, r.head_texture,
                        r.bike_texture, r.wheels_texture);
 }
 
-void race_create_bikes(const std::array<int, max_riders>& rows)
+void race_create_bikes(const std::array<int, max_riders>& rows, int network)
 {
     const demo_header* demo = demo_playing();
     int placed = 0;
@@ -146,7 +165,10 @@ void race_create_bikes(const std::array<int, max_riders>& rows)
         bike* b = nullptr;
         slot_kind_code kind = robot ? slot_robot : slot_local_player;
         if (lineup[i] == lineup_local_player) {
-            b = race_create_player(i);
+            b = network ? race_create_network_rider(i) : race_create_player(i);
+        } else if (network && lineup[i] == lineup_network) {
+            b = race_create_network_rider(i);
+            kind = slot_from_outside;
         } else if (robot) {
             b = race_create_robot(i, *robot);
         } else if (lineup[i] == lineup_empty && demo && placed < demo->rider_count) {
@@ -157,7 +179,7 @@ void race_create_bikes(const std::array<int, max_riders>& rows)
             continue;
         bikes[i] = b;
         slot_kind[i] = kind;
-        race_grid_place at = race_grid_position(i);
+        race_grid_place at = network ? race_network_place(i) : race_grid_position(i);
         race_place_bike(b, at.x, at.z, at.angle);
         if (kind == slot_from_outside)
             bike_disable_bodies(b);
@@ -283,6 +305,9 @@ void race_reset(const int* given, int play_demo, int record, int time_limit, int
     race_laps = laps;
     double u = double(rng_next() & 0x7fffffff) * std::ldexp(1.0, -31);
     race_start_tick = int((2 * u + 13) / race_dt);
+    int network = given && given == net_client.lineup.data();
+    if (network)
+        race_start_tick = net_client.start_delay;
     time_trial = given == nullptr;
     int demo = play_demo && demo_play_open();
 
@@ -302,7 +327,7 @@ void race_reset(const int* given, int play_demo, int record, int time_limit, int
     if (!demo)
         race_settle_lineup();
     lines_load_for_skill(skill);
-    race_create_bikes(race_robot_rows(lineup, perm));
+    race_create_bikes(race_robot_rows(lineup, perm), network);
     if (record)
         demo_record_open();
     roost_reset();

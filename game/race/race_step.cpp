@@ -10,6 +10,7 @@
 #include "game/demo/demo_record.h"
 #include "bike/physics/roost.h"
 #include "game/race/race_best_lap.h"
+#include "game/race/race_online.h"
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
 #include "foundation/files/stream.h"
@@ -26,6 +27,10 @@ namespace {
 
 void race_contacts()
 {
+    if (race_online()) {
+        race_contacts_online();
+        return;
+    }
     bike* field[max_riders];
     int n = 0;
     for (int i = 0; i < max_riders; i++) {
@@ -68,8 +73,13 @@ void race_ride()
             continue;
         if (slot_kind[i] == slot_robot)
             autopilot_step(b, view);
+        // Remote riders are posed, not simulated; their gates come from the server.
+        int remote = race_online() && slot_kind[i] == slot_from_outside;
+        if (remote)
+            bike_disable_bodies(b);
         bike_step(b, view);
-        bike_gate_step(b, view);
+        if (!remote)
+            bike_gate_step(b, view);
         // A gate crossing may have moved the leader on.
         view = race_view();
     }
@@ -177,6 +187,8 @@ void race_tick()
     int laps[2] = {};
     for (int i = 0; i < 2 && time_trial; i++)
         laps[i] = bikes[i] ? bike_laps_completed(bikes[i], rules) : 0;
+    if (race_online())
+        race_place_remote_riders();
     race_contacts();
     race_throw_dirt();
     dWorldStep(physics_world, race_dt);

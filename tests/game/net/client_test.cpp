@@ -5,6 +5,7 @@
 #include "race_server.h"
 
 #include "foundation/core/console.h"
+#include "game/demo/state_history.h"
 
 #include <gtest/gtest.h>
 
@@ -371,6 +372,122 @@ TEST_F(client_rig, ChatResentEveryHalfSecondUntilAcknowledged)
     server.silent = 0;
     ASSERT_TRUE(run_until([] { return net_client.reliable.empty(); }, 128 * 2));
     EXPECT_EQ(net_client.send_seq, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A second rider the server knows, as though it had joined and raced.
+race_server_client other_rider(int slot, uint32_t step)
+{
+    race_server_client o{htonl(INADDR_LOOPBACK), 9, slot, 0x1000};
+    o.rider = "yz250f(2009)|@nosuch.png|||\n22\nOther Rider";
+    o.track_acked = o.ready = o.has_state = 1;
+    o.state_step = step;
+    o.state.fill(0x5a);
+    return o;
+}
+
+TEST_F(client_rig, RelayedRiderAndStatesReachTheTablesAndHistory)
+{
+    server.clients_wanted = 2;
+    server.clients.push_back(other_rider(9, 50));
+    net_hooks.check_rider = [](net_rider& r) { r.gear.clear(); };
+    net_hooks.pack_bike = [](int, std::span<uint8_t, net_bike_state_size> out) {
+        std::fill(out.begin(), out.end(), uint8_t(0x11));
+        return 1;
+    };
+    ASSERT_TRUE(run_until([] { return net_client.state == net_racing; }));
+    EXPECT_EQ(net_client.slot, 3);
+    EXPECT_EQ(net_client.lineup[9], net_lineup_network);
+    EXPECT_EQ(net_client.lineup[3], net_lineup_local);
+    EXPECT_EQ(net_client.riders[9].number, "22");
+    EXPECT_EQ(net_client.riders[9].name, "Other Rider");
+    EXPECT_EQ(net_client.riders[9].model, "yz250f(2009)");
+    EXPECT_EQ(net_client.riders[9].gear, "");  // checked on arrival
+    EXPECT_EQ(net_grid_position, 0);  // slot 3 ahead of slot 9
+    // Every 4 server steps the other rider's state comes.
+    server.clock += 4;
+    ASSERT_TRUE(run_until([] { return net_client.last_state_tick[9] == 50; }, 128 * 2));
+    EXPECT_EQ(race.states_applied, 1);
+    std::array<uint8_t, net_bike_state_size> seen;
+    bike_state_history_sample(9, seen, 50);
+    EXPECT_EQ(seen[0], 0x5a);
+    EXPECT_EQ(seen[38], 0x5a);
+    // The own state of every step is in the history too.
+    bike_state_history_sample(3, seen, race.step);
+    EXPECT_EQ(seen[0], 0x11);
+}
+
+TEST_F(client_rig, ChatAndGateReportsAreRelayed)
+{
+    server.clients.push_back(other_rider(9, 50));
+    ASSERT_TRUE(run_until([] { return net_client.state == net_racing; }));
+    std::string text = "hello";
+    net_queue_reliable(net_reliable_text, reinterpret_cast<const uint8_t*>(text.data()), 5);
+    ASSERT_TRUE(run_until([] { return console_has("Joe Motocross: hello"); }, 128 * 4));
+    EXPECT_EQ(console_count("Joe Motocross: hello"), 1);
+
+    // The local rider passes a gate: the other rider is sent a gate table.
+    net_hooks.gate_count = [](int, int* count, int* step) {
+        *count = 2;
+        *step = 777;
+        return 1;
+    };
+    ASSERT_TRUE(run_until([&] {
+        race_server_client* o = server.client_in_slot(9);
+        return o && !o->outbox.empty() && o->outbox.back()[0] == net_reliable_gate;
+    }, 128 * 4));
+    const race_server_bytes& table = server.client_in_slot(9)->outbox.back();
+    ASSERT_EQ(table.size(), 21u);
+    EXPECT_EQ(net_get_u32(&table[1]), 7u);    // race
+    EXPECT_EQ(net_get_u32(&table[5]), 1u);    // one record
+    EXPECT_EQ(net_get_u32(&table[9]), 3u);    // our slot
+    EXPECT_EQ(net_get_u32(&table[13]), 1u);   // gate index = count - 1
+    EXPECT_EQ(net_get_u32(&table[17]), 777u); // its step
+}
+
+TEST_F(client_rig, GridPositionOutsideTheGridWatches)
+{
+    for (int grid : {2, 39, 40, 41, -5, 1 << 30}) {
+        SetUp();
+        server.clients.clear();
+        server.grid = grid;
+        ASSERT_TRUE(run_until([] { return net_client.state == net_racing; })) << grid;
+        EXPECT_EQ(net_grid_position, grid >= 0 && grid < 40 ? grid : 40) << grid;
+    }
+}
+
+TEST_F(client_rig, WelcomeWithASlotOutsideTheGridIsIgnored)
+{
+    net_client_step(now, now, 0, 0);
+    server.pump(60000);
+    for (int slot : {40, -1}) {
+        std::vector<uint8_t> w{net_msg_welcome};
+        for (uint32_t v : {uint32_t(slot), 0x1234u, 4u})
+            for (int i = 0; i < 4; ++i)
+                w.push_back(uint8_t(v >> (8 * i)));
+        // Straight into the handler: the server's own welcome is on its way too.
+        net_handle_datagram(w, now, now);
+        EXPECT_EQ(net_client.state, net_contacting) << slot;
+        EXPECT_EQ(net_client.slot, net_no_slot) << slot;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(client_rig, ARestartSetsTheNewRaceUp)
+{
+    ASSERT_TRUE(run_until([] { return net_client.state == net_racing; }));
+    server.restart();
+    ASSERT_TRUE(run_until([] { return net_client.state == net_restart_pending; }, 128 * 2));
+    ASSERT_TRUE(run_until([] { return net_client.state == net_racing; }, 128 * 10));
+    EXPECT_EQ(net_client.race, 8u);
+    EXPECT_EQ(race.set_ups, 2);
+    EXPECT_TRUE(console_has("Sending restart"));
 }
 
 }  // namespace
