@@ -212,7 +212,10 @@ TEST_F(multiplayer_page, PingAndTable)
     EXPECT_EQ(menu_ping_ms(128), 1000);
 
     // A second rider the server announces before the client's own bike.
-    server.clients.push_back({htonl(INADDR_LOOPBACK), 9, 3, 1, 0, 1, "cr125\n7\nOther Rider"});
+    race_server_client other(htonl(INADDR_LOOPBACK), 9, 3, 1);
+    other.track_acked = 1;
+    other.rider = "cr125\n7\nOther Rider";
+    server.clients.push_back(other);
     start(640, 480, {"--track", "pinegully"});
     connect_and_race();
     EXPECT_EQ(net_client.lineup[3], net_lineup_network);
