@@ -37,14 +37,15 @@ struct RaceResetProgram : testing::Test {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (the test script runs Xvfb)";
     }
-    scratch_folder home{"rv_race_reset"};
+    scratch_folder made{"rv_race_reset"};
+    std::string home_path = program_child_home(1, made);
 };
 
 TEST_F(RaceResetProgram, FortyRobotsStandInTenRowsBehindTheStartGates)
 {
-    program_child_fixture(home.path, "flat");
-    program_child_run([&] {
-        if (!program_child_startup(home.path, {"--track", "flat"}))
+    program_child_fixture(home_path, "flat");
+    program_child_run(1, [&] {
+        if (!program_child_startup(home_path, {"--track", "flat"}))
             return 10;
         fill_field();
         race_reset(full_field, 0, 0, 0, 1, 0);
@@ -71,9 +72,9 @@ TEST_F(RaceResetProgram, FortyRobotsStandInTenRowsBehindTheStartGates)
 
 TEST_F(RaceResetProgram, WithoutStartGatesRidersStandInALineAcrossTheMiddle)
 {
-    program_child_fixture(home.path, "nogates");
-    program_child_run([&] {
-        if (!program_child_startup(home.path, {"--track", "nogates"}))
+    program_child_fixture(home_path, "nogates");
+    program_child_run(1, [&] {
+        if (!program_child_startup(home_path, {"--track", "nogates"}))
             return 10;
         fill_field();
         race_reset(full_field, 0, 0, 0, 1, 0);
@@ -96,9 +97,9 @@ TEST_F(RaceResetProgram, WithoutStartGatesRidersStandInALineAcrossTheMiddle)
 
 TEST_F(RaceResetProgram, TheTimeTrialRiderStartsAloneTwoGatesBeforeTheLapLine)
 {
-    program_child_fixture(home.path, "flat");
-    program_child_run([&] {
-        if (!program_child_startup(home.path, {"--track", "flat"}))
+    program_child_fixture(home_path, "flat");
+    program_child_run(1, [&] {
+        if (!program_child_startup(home_path, {"--track", "flat"}))
             return 10;
         race_reset(nullptr, 0, 0, 0, 1, 0);
         EXPECT_EQ(time_trial, 1);
@@ -123,11 +124,13 @@ TEST_F(RaceResetProgram, TheTimeTrialRiderStartsAloneTwoGatesBeforeTheLapLine)
 TEST_F(RaceResetProgram, ATrackThatFailsToLoadLeavesNoBikes)
 {
     // A track folder whose height field is damaged.
-    std::filesystem::create_directories(home.path + "/Rutvale");
-    std::filesystem::copy(std::filesystem::path(RV_FIXTURE_DIR) / "damaged/bad-header",
-                          home.path + "/Rutvale/broken", std::filesystem::copy_options::recursive);
-    program_child_run([&] {
-        if (!program_child_startup(home.path, {"--track", "broken"}))
+    if (!std::getenv("RV_PROGRAM_CHILD_RUN")) {
+        std::filesystem::create_directories(home_path + "/Rutvale");
+        std::filesystem::copy(std::filesystem::path(RV_FIXTURE_DIR) / "damaged/bad-header",
+                              home_path + "/Rutvale/broken", std::filesystem::copy_options::recursive);
+    }
+    program_child_run(1, [&] {
+        if (!program_child_startup(home_path, {"--track", "broken"}))
             return 10;
         fill_field();
         race_reset(full_field, 0, 0, 0, 1, 0);

@@ -39,10 +39,11 @@ int race_child(const std::string& home)
 }
 
 // Runs one race in a child; the race log's text.
-std::string run_race(const scratch_folder& home)
+std::string run_race(int run, const scratch_folder& made)
 {
-    program_child_run([&] { return race_child(home.path); });
-    std::ifstream in(home.path + "/Rutvale/results.txt", std::ios::binary);
+    std::string home = program_child_home(run, made);
+    program_child_run(run, [&] { return race_child(home); });
+    std::ifstream in(home + "/Rutvale/results.txt", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -70,7 +71,7 @@ TEST(RaceRun, SixRobotsFinishALapOfPinegullyTheSameEveryRun)
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs a display (the test script runs Xvfb)";
     scratch_folder first_home("rv_race_run"), second_home("rv_race_run");
-    std::string first = run_race(first_home);
+    std::string first = run_race(1, first_home);
     std::vector<std::string> rows = lines_of(first);
     ASSERT_GE(rows.size(), size_t(2 + robots + 3 * robots)) << first;
     EXPECT_EQ(rows[0].find("Time=0.00|Laps=1|Track=pinegully|Date="), 0u) << rows[0];
@@ -94,7 +95,7 @@ TEST(RaceRun, SixRobotsFinishALapOfPinegullyTheSameEveryRun)
             logs++;
     EXPECT_EQ(logs, robots);
 
-    std::string second = run_race(second_home);
+    std::string second = run_race(2, second_home);
     auto dateless = [](const std::string& text) { return text.substr(text.find("\r\n")); };
     ASSERT_FALSE(second.empty());
     EXPECT_EQ(dateless(first), dateless(second));
