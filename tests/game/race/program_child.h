@@ -71,8 +71,13 @@ void program_child_run(int run, Body body)
 inline std::string program_child_home(int run, const scratch_folder& made)
 {
     std::string name = "RV_PROGRAM_CHILD_HOME" + std::to_string(run);
-    if (const char* given = std::getenv(name.c_str()))
+    if (const char* given = std::getenv(name.c_str())) {
+        // The child's own folder goes unused, and its process ends without
+        // removing it.
+        std::error_code ignored;
+        std::filesystem::remove_all(made.path, ignored);
         return given;
+    }
     setenv(name.c_str(), made.path.c_str(), 1);
     return made.path;
 }

@@ -70,7 +70,7 @@ TEST(RaceRun, SixRobotsFinishALapOfPinegullyTheSameEveryRun)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs a display (the test script runs Xvfb)";
-    scratch_folder first_home("rv_race_run"), second_home("rv_race_run");
+    scratch_folder first_home("rv_race_run");
     std::string first = run_race(1, first_home);
     std::vector<std::string> rows = lines_of(first);
     ASSERT_GE(rows.size(), size_t(2 + robots + 3 * robots)) << first;
@@ -95,6 +95,7 @@ TEST(RaceRun, SixRobotsFinishALapOfPinegullyTheSameEveryRun)
             logs++;
     EXPECT_EQ(logs, robots);
 
+    scratch_folder second_home("rv_race_run");
     std::string second = run_race(2, second_home);
     auto dateless = [](const std::string& text) { return text.substr(text.find("\r\n")); };
     ASSERT_FALSE(second.empty());
