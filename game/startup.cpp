@@ -213,10 +213,42 @@ static int startup_stopped(int* exit_status, bool shut_down)
     return 1;
 }
 
+// The out-of-memory exit closes what is open before its message box.
+static void shell_fatal_close_audio()
+{
+    engine_sounds_free_all();
+    if (program.audio)
+        audio_close(program.audio);
+    program.audio = nullptr;
+}
+
+static void shell_fatal_close_window()
+{
+    if (program.window)
+        gl_close(program.window);
+    program.window = nullptr;
+}
+
+static void shell_fatal_message(const char* title, const char* text)
+{
+    win_message_box(title, "%s", text);
+}
+
+static constexpr util_fatal_hooks shell_fatal_hooks = {
+    shell_fatal_close_audio, shell_fatal_close_window, shell_fatal_message};
+
+// The calls that lower layers make upward, through hooks installed once.
+static constexpr bike_race_hooks shell_race_hooks = {race_check_finish};
+static constexpr track_load_hooks shell_track_hooks = {lines_store_allocate, lines_store_free,
+                                                      roost_set_billboard};
+
 // Returns 1 when the main loop is to run; otherwise *exit_status says how
 // the program ends (shut-down has then been done where it was due).
 int shell_startup(int argc, char** argv, int* exit_status)
 {
+    util_set_fatal_hooks(&shell_fatal_hooks);
+    bike_set_race_hooks(&shell_race_hooks);
+    track_set_load_hooks(&shell_track_hooks);
     options = {};
     program.view_mode = view_rider;
     program.simulated_time = program.target_time = 0;
@@ -344,41 +376,9 @@ void shell_shutdown()
     net_cleanup();
 }
 
-// The out-of-memory exit closes what is open before its message box.
-static void shell_fatal_close_audio()
-{
-    engine_sounds_free_all();
-    if (program.audio)
-        audio_close(program.audio);
-    program.audio = nullptr;
-}
-
-static void shell_fatal_close_window()
-{
-    if (program.window)
-        gl_close(program.window);
-    program.window = nullptr;
-}
-
-static void shell_fatal_message(const char* title, const char* text)
-{
-    win_message_box(title, "%s", text);
-}
-
-static constexpr util_fatal_hooks shell_fatal_hooks = {
-    shell_fatal_close_audio, shell_fatal_close_window, shell_fatal_message};
-
-// The calls that lower layers make upward, through hooks installed once.
-static constexpr bike_race_hooks shell_race_hooks = {race_check_finish};
-static constexpr track_load_hooks shell_track_hooks = {lines_store_allocate, lines_store_free,
-                                                      roost_set_billboard};
-
 int game_main(int argc, char** argv)
 {
     host_signals_install(&quit_requested);
-    util_set_fatal_hooks(&shell_fatal_hooks);
-    bike_set_race_hooks(&shell_race_hooks);
-    track_set_load_hooks(&shell_track_hooks);
     try {
         int status = 0;
         if (!shell_startup(argc, argv, &status))

@@ -29,15 +29,39 @@ float horizontal_distance(const line_point& a, const line_point& b)
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-void build_stretch(int n, compat_matrix& compat, std::array<int, 45>& cost, int type)
+// The slots of a segment that hold at least `points` points.
+struct slot_list {
+    std::array<uint8_t, 45> at;
+    int count = 0;
+};
+
+slot_list slots_with(std::span<const line_slot, lines_per_segment> segment, size_t points)
+{
+    slot_list l;
+    for (int i = 0; i < lines_per_segment; ++i)
+        if (segment[size_t(i)].points.size() >= points)
+            l.at[size_t(l.count++)] = uint8_t(i);
+    return l;
+}
+
+// Only lines of 3 or more points lead on, and only into lines of 2 or more:
+// the other pairs stay incompatible without being looked at.
+void build_stretch(int n, compat_matrix& compat, std::array<int, 45>& cost, int type, slot_list& from,
+                   slot_list& into)
 {
     auto here = lines_segment(lines_segment_of_stretch(n));
     auto next = lines_segment(lines_segment_of_stretch(n + 1));
+    from = slots_with(here, 3);
+    into = slots_with(next, 2);
     for (int i = 0; i < lines_per_segment; ++i) {
         cost[size_t(i)] = lines_plan_cost(here[size_t(i)], type);
-        for (int j = 0; j < lines_per_segment; ++j)
-            compat[size_t(i)][size_t(j)] = uint8_t(lines_compatible(here[size_t(i)], next[size_t(j)]));
+        compat[size_t(i)].fill(0);
     }
+    for (int a = 0; a < from.count; ++a)
+        for (int b = 0; b < into.count; ++b) {
+            int i = from.at[size_t(a)], j = into.at[size_t(b)];
+            compat[size_t(i)][size_t(j)] = uint8_t(lines_compatible(here[size_t(i)], next[size_t(j)]));
+        }
 }
 
 int best_diagonal_start(const plan_matrix& d)
@@ -132,8 +156,9 @@ void lines_plan(std::span<plan_links> links, plan_matrix& d, int a, int b, int t
 {
     compat_matrix compat;
     std::array<int, 45> cost;
+    slot_list from, into;
     for (int n = a; n < a + b; ++n) {
-        build_stretch(n, compat, cost, type);
+        build_stretch(n, compat, cost, type, from, into);
         if (n == a) {
             for (int x = 0; x < lines_per_segment; ++x)
                 for (int y = 0; y < lines_per_segment; ++y)
@@ -144,21 +169,26 @@ void lines_plan(std::span<plan_links> links, plan_matrix& d, int a, int b, int t
             return;  // no plane left for this stretch
         plan_links& plane = links[size_t(n - a - 1)];
         plan_matrix next;
-        for (int x = 0; x < lines_per_segment; ++x)
-            for (int i = 0; i < lines_per_segment; ++i) {
-                int best = plan_no_chain, from = plan_no_link;
-                for (int j = 0; j < lines_per_segment; ++j) {
+        for (int x = 0; x < lines_per_segment; ++x) {
+            next[size_t(x)].fill(plan_no_chain);
+            plane[size_t(x)].fill(uint8_t(plan_no_link));
+            for (int bi = 0; bi < into.count; ++bi) {
+                int i = into.at[size_t(bi)];
+                int best = plan_no_chain, link = plan_no_link;
+                for (int aj = 0; aj < from.count; ++aj) {
+                    int j = from.at[size_t(aj)];
                     if (!compat[size_t(j)][size_t(i)] || d[size_t(x)][size_t(j)] >= plan_no_chain)
                         continue;
                     int total = d[size_t(x)][size_t(j)] + cost[size_t(j)];
                     if (total < best) {
                         best = total;
-                        from = j;
+                        link = j;
                     }
                 }
                 next[size_t(x)][size_t(i)] = best;
-                plane[size_t(x)][size_t(i)] = uint8_t(from);
+                plane[size_t(x)][size_t(i)] = uint8_t(link);
             }
+        }
         d = next;
     }
 }

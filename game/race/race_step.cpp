@@ -13,6 +13,7 @@
 #include "game/race/race_online.h"
 #include "game/race/race_order.h"
 #include "game/race/race_setup.h"
+#include "game/race/race_step_calls.h"
 #include "foundation/files/stream.h"
 #include "track/load/track_choice.h"
 #include "track/objects/statue.h"
@@ -22,6 +23,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+const race_step_calls race_real_calls = {
+    bike_collide_track, bike_collide_skip, bike_collide_bike, bike_emit_dirt, dWorldStep, dJointGroupEmpty,
+    autopilot_step, bike_step, bike_gate_step, roost_update, demo_record_frame,
+};
+race_step_calls race_calls = race_real_calls;
 
 namespace {
 
@@ -38,16 +45,16 @@ void race_contacts()
         if (!b)
             continue;
         if (slot_kind[i] == slot_from_outside) {
-            bike_collide_skip(b);
+            race_calls.collide_skip(b);
             continue;
         }
         field[n++] = b;
-        bike_collide_track(b, race_clock);
+        race_calls.collide_track(b, race_clock);
     }
     util_heap_sort(field, n, sizeof(bike*), race_cmp_speed);
     for (int i = 0; i < n; i++)
         for (int j = i + 1; j < n; j++)
-            bike_collide_bike(field[i], field[j], race_clock);
+            race_calls.collide_bike(field[i], field[j], race_clock);
 }
 
 // The first rider to throw dirt turns with the clock.
@@ -60,7 +67,7 @@ void race_throw_dirt()
             occupied[n++] = i;
     for (int k = 0; k < n; k++) {
         int slot = occupied[(race_clock + k) % n];
-        bike_emit_dirt(bikes[slot], slot_kind[slot] != slot_from_outside, race_clock);
+        race_calls.emit_dirt(bikes[slot], slot_kind[slot] != slot_from_outside, race_clock);
     }
 }
 
@@ -72,14 +79,14 @@ void race_ride()
         if (!b)
             continue;
         if (slot_kind[i] == slot_robot)
-            autopilot_step(b, view);
+            race_calls.autopilot(b, view);
         // Remote riders are posed, not simulated; their gates come from the server.
         int remote = race_online() && slot_kind[i] == slot_from_outside;
         if (remote)
             bike_disable_bodies(b);
-        bike_step(b, view);
+        race_calls.bike_step(b, view);
         if (!remote)
-            bike_gate_step(b, view);
+            race_calls.gate_step(b, view);
         // A gate crossing may have moved the leader on.
         view = race_view();
     }
@@ -191,13 +198,13 @@ void race_tick()
         race_place_remote_riders();
     race_contacts();
     race_throw_dirt();
-    dWorldStep(physics_world, race_dt);
-    dJointGroupEmpty(contact_group);
+    race_calls.world_step(physics_world, race_dt);
+    race_calls.group_empty(contact_group);
     race_ride();
-    roost_update(race_clock);
+    race_calls.roost_update(race_clock);
     race_animate_start_gates();
     race_clock++;
-    demo_record_frame();
+    race_calls.record_frame();
     demo_play_frame();
     if (!time_trial)
         return;

@@ -1,0 +1,178 @@
+/*
+ * Race bench: the program starts on pinegully as a player starts it
+ * (--nosound --warp --hidden-hud, a private user folder), then a race of
+ * 40 robots over 50 laps on the Novice lines is set up.
+ *
+ * Part 1 calls race_tick directly for the first 30 simulated seconds,
+ * through the start where every robot plans its first stretches: µs per
+ * race step (mean and worst, with the step it happened at), the ratio to
+ * the world step in the same steps, steps per second and simulated seconds
+ * per real second.
+ *
+ * Part 2 runs the main loop under --warp (100 steps and one drawn frame a
+ * turn) for the rest of the real time given (60 s by default, the first
+ * argument), then ends it through quit_requested: simulated seconds per
+ * real second for the whole loop.
+ *
+ * Both parts print ms per step for the contacts, the world step, the
+ * robots, the bike steps and the gate steps, timed through the race
+ * step's call table. Run it under xvfb-run.
+ */
+#include "bench_machine.h"
+#include "game/menu/menu.h"
+#include "game/race/race_setup.h"
+#include "game/race/race_state.h"
+#include "game/race/race_step.h"
+#include "game/race/race_step_calls.h"
+#include "game/shell.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+constexpr double goal_loop = 10;      // simulated s per real s, whole loop
+constexpr double goal_ratio = 1.5;    // race step / world step
+constexpr double goal_steps = 1280;   // race steps per second
+constexpr double goal_worst_ms = 5;   // the worst single step
+
+// Time spent in each kind of call, in seconds.
+struct call_times {
+    double contacts = 0, dirt = 0, world = 0, robots = 0, bike = 0, gates = 0;
+};
+call_times spent;
+
+template <typename F>
+auto timed(double& into, F f)
+{
+    steady::time_point t0 = steady::now();
+    auto result = f();
+    into += std::chrono::duration<double>(steady::now() - t0).count();
+    return result;
+}
+
+const race_step_calls timing_calls = {
+    [](bike* b, int clock) { timed(spent.contacts, [&] { race_real_calls.collide_track(b, clock); return 0; }); },
+    [](bike* b) { return timed(spent.contacts, [&] { return race_real_calls.collide_skip(b); }); },
+    [](bike* a, bike* b, int clock) {
+        return timed(spent.contacts, [&] { return race_real_calls.collide_bike(a, b, clock); });
+    },
+    [](bike* b, int known, int clock) {
+        timed(spent.dirt, [&] { race_real_calls.emit_dirt(b, known, clock); return 0; });
+    },
+    [](dWorldID w, dReal step) { return timed(spent.world, [&] { return race_real_calls.world_step(w, step); }); },
+    [](dJointGroupID g) { timed(spent.world, [&] { race_real_calls.group_empty(g); return 0; }); },
+    [](bike* b, const race_clock_view& v) { timed(spent.robots, [&] { race_real_calls.autopilot(b, v); return 0; }); },
+    [](bike* b, const race_clock_view& v) { timed(spent.bike, [&] { race_real_calls.bike_step(b, v); return 0; }); },
+    [](bike* b, const race_clock_view& v) { timed(spent.gates, [&] { race_real_calls.gate_step(b, v); return 0; }); },
+    [](int clock) { timed(spent.dirt, [&] { race_real_calls.roost_update(clock); return 0; }); },
+    race_real_calls.record_frame,
+};
+
+void print_shares(const char* what, int steps)
+{
+    double n = std::max(steps, 1) / 1000.0;  // ms per step
+    std::printf("%s, ms per step: contacts %.3f, dirt %.3f, dWorldStep %.3f, robots %.3f, bike steps %.3f, "
+                "gate steps %.3f\n",
+                what, spent.contacts / n, spent.dirt / n, spent.world / n, spent.robots / n, spent.bike / n,
+                spent.gates / n);
+}
+
+int start_program(const std::string& home)
+{
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    setenv("RV_HOME", RV_RUN_DIR, 1);
+    setenv("RV_NO_MESSAGE_BOX", "1", 1);
+    setenv("BRAM_LOGFILE", (">" + home + "/lastlog.txt").c_str(), 1);
+    std::vector<std::string> args = {"race", "--nosound", "--warp", "--hidden-hud", "--width", "640",
+                                     "--height", "480", "--track", "pinegully"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int status = 0;
+    return shell_startup(int(args.size()), argv.data(), &status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    double real_seconds = argc > 1 ? std::atof(argv[1]) : 60;
+    std::string home = (std::filesystem::temp_directory_path() / "rv_bench_race_XXXXXX").string();
+    if (!mkdtemp(home.data())) {
+        std::fprintf(stderr, "bench_race: no scratch folder\n");
+        return 1;
+    }
+    if (!start_program(home)) {
+        std::fprintf(stderr, "bench_race: the program did not start\n");
+        return 1;
+    }
+    menu_open(menu_page::none);
+    int codes[max_riders];
+    std::fill(std::begin(codes), std::end(codes), int(lineup_robot));
+    race_reset(codes, 0, 0, 0, 50, 0);
+    int riders = 0;
+    for (bike* b : bikes)
+        riders += b != nullptr;
+    race_calls = timing_calls;
+    steady::time_point begin = steady::now();
+
+    // Part 1: race_tick alone, through the start.
+    const int direct_steps = 30 * 128;
+    double worst = 0;
+    int worst_at = 0;
+    for (int s = 0; s < direct_steps; s++) {
+        steady::time_point t0 = steady::now();
+        race_tick();
+        double took = std::chrono::duration<double>(steady::now() - t0).count();
+        if (took > worst) {
+            worst = took;
+            worst_at = race_clock - 1;
+        }
+    }
+    double direct = std::chrono::duration<double>(steady::now() - begin).count();
+    double step_us = direct / direct_steps * 1e6;
+    double ratio = spent.world > 0 ? direct / spent.world : 0;
+    std::printf("race bench on %s\n", bench_machine().c_str());
+    std::printf("%d robots on pinegully, 50 laps, Novice lines; start at step %d\n", riders, race_start_tick);
+    std::printf("race_tick alone, %d steps: %.1f us per step, %.0f steps/s (goal >= %.0f, ratio %.2f), "
+                "%.2f simulated s per real s\n",
+                direct_steps, step_us, 1e6 / step_us, goal_steps, 1e6 / step_us / goal_steps, 1e6 / step_us / 128);
+    std::printf("  race step / dWorldStep: %.2f (goal <= %.1f)\n", ratio, goal_ratio);
+    std::printf("  worst step %.2f ms at step %d (goal <= %.0f ms, ratio %.2f)\n", worst * 1e3, worst_at,
+                goal_worst_ms, worst * 1e3 / goal_worst_ms);
+    print_shares("  race_tick alone", direct_steps);
+
+    // Part 2: the main loop under --warp for the rest of the time.
+    spent = {};
+    int clock0 = race_clock;
+    steady::time_point loop_start = steady::now();
+    double elapsed = 0;
+    int turns = 0;
+    while (!quit_requested && elapsed < real_seconds - direct) {
+        main_loop_turn();
+        turns++;
+        elapsed = std::chrono::duration<double>(steady::now() - loop_start).count();
+    }
+    quit_requested = 1;
+    int steps = race_clock - clock0;
+    double loop_rate = steps / 128.0 / std::max(elapsed, 1e-9);
+    std::printf("main loop under --warp, %d turns, %d steps in %.1f s: %.2f simulated s per real s "
+                "(goal >= %.0f, ratio %.2f)\n",
+                turns, steps, elapsed, loop_rate, goal_loop, loop_rate / goal_loop);
+    print_shares("  main loop", steps);
+    race_calls = race_real_calls;
+    shell_shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    return 0;
+}
