@@ -5,6 +5,7 @@
 
 #include "editor_world.h"
 #include "track/objects/billboard.h"
+#include "track/objects/flagger.h"
 #include "track/objects/statue.h"
 #include "track/objects/timing.h"
 #include "track/terrain/decal_grid.h"
@@ -111,6 +112,25 @@ TEST_F(ObjectTools, ProgramObjectsAreNeverDeleted)
     point_at(statues[0].x, statues[0].z);  // a start gate's
     type('x');
     EXPECT_EQ(statues.count, 4);
+}
+
+// The start flagger's, the lap board's and a gate flagger's billboards
+// come from "flaggers", which the editor never writes: 'x' leaves them.
+TEST_F(ObjectTools, FlaggerBillboardsAreNeverDeleted)
+{
+    install("flat");
+    world.write("flat/flaggers", "[100 0 100] [104 0 100] 6 0.5 1.5 @flat/ground.png\n"
+                                 "[120 0.5 100] 8 0.5 @flat/ground.png\n"
+                                 "[140 0 100] 6 0.5 0 1 -1 -1 @flat/ground.png @flat/ground.png\n");
+    ASSERT_EQ(load("flat"), 1);
+    ASSERT_EQ(flaggers.count, 1);
+    int count = billboards.count;
+    mode(editor_mode::billboards);
+    for (float x : {100.0f, 120.0f, 140.0f}) {
+        point_at(x, 100);
+        type('x');
+        EXPECT_EQ(billboards.count, count) << x;
+    }
 }
 
 TEST_F(ObjectTools, StatueCopiedToThePointerAndTurned)
