@@ -212,10 +212,17 @@ static int startup_stopped(int* exit_status, bool shut_down)
     return 1;
 }
 
+// The calls that lower layers make upward, through hooks installed once.
+static constexpr bike_race_hooks shell_race_hooks = {race_check_finish};
+static constexpr track_load_hooks shell_track_hooks = {lines_store_allocate, lines_store_free,
+                                                      roost_set_billboard};
+
 // Returns 1 when the main loop is to run; otherwise *exit_status says how
 // the program ends (shut-down has then been done where it was due).
 int shell_startup(int argc, char** argv, int* exit_status)
 {
+    bike_set_race_hooks(&shell_race_hooks);
+    track_set_load_hooks(&shell_track_hooks);
     options = {};
     program.view_mode = view_rider;
     program.simulated_time = program.target_time = 0;
@@ -364,17 +371,10 @@ static void shell_fatal_message(const char* title, const char* text)
 static constexpr util_fatal_hooks shell_fatal_hooks = {
     shell_fatal_close_audio, shell_fatal_close_window, shell_fatal_message};
 
-// The calls that lower layers make upward, through hooks installed once.
-static constexpr bike_race_hooks shell_race_hooks = {race_check_finish};
-static constexpr track_load_hooks shell_track_hooks = {lines_store_allocate, lines_store_free,
-                                                      roost_set_billboard};
-
 int game_main(int argc, char** argv)
 {
     host_signals_install(&quit_requested);
     util_set_fatal_hooks(&shell_fatal_hooks);
-    bike_set_race_hooks(&shell_race_hooks);
-    track_set_load_hooks(&shell_track_hooks);
     try {
         int status = 0;
         if (!shell_startup(argc, argv, &status))
