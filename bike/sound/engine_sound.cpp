@@ -58,6 +58,7 @@ void engine_voice_init(engine_sound* record, audio_handle* audio, const bike* b)
     record->firing_rate = 10;
     record->write_index = 11025;
     record->phase = 0;
+    record->level = 1;
     record->misfire = 0;
     record->params = b && bike_is_two_stroke(b) ? &engine_two_stroke() : &engine_four_stroke();
 }
@@ -163,7 +164,7 @@ void engine_sound_update(const bike* b, engine_sound* record, float volume,
     const dReal* v = dBodyGetLinearVel(frame);
     engine_placement place = engine_sound_place({float(p[0]), float(p[1]), float(p[2])},
                                                 {float(v[0]), float(v[1]), float(v[2])},
-                                                listener, volume);
+                                                listener, volume * record->level);
     sound_set_rate(record->voice, place.rate);
     sound_set_volume(record->voice, place.volume);
     sound_set_pan(record->voice, place.pan);

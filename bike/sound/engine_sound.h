@@ -32,6 +32,7 @@ struct engine_sound {
     int write_index;
     int phase;    // 24-bit fraction of the current firing period
     int misfire;  // 1 while the current firing misfires
+    float level = 1;  // the slot's own gain: 0 silences a played rider whose demo ended
 };
 
 // The listener of the last drawn frame: eye, velocity and row-major

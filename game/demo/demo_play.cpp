@@ -3,6 +3,7 @@
 #include "bike/physics/bike_state.h"
 #include "bike/physics/bike_timing.h"
 #include "bike/physics/roost.h"
+#include "bike/sound/engine_sound.h"
 #include "foundation/core/console.h"
 #include "foundation/files/data_name.h"
 #include "game/demo/demo_record.h"
@@ -154,6 +155,7 @@ void demo_play_frame()
             continue;
         int got = file_read(play_file.get(), record, size);
         play_offset += got;
+        engine_sounds[size_t(i)].level = got == size ? 1.0f : 0.0f;
         if (got == size) {
             std::span<const uint8_t> whole(record, size_t(size));
             if (apply_hook)

@@ -3,6 +3,7 @@
 // known, no command-line demo and nothing played or recorded.
 #include "../race/race_fixture.h"
 
+#include "bike/sound/engine_sound.h"
 #include "foundation/core/console.h"
 #include "game/demo/demo_play.h"
 #include "game/demo/demo_record.h"
@@ -25,6 +26,8 @@ struct DemoTest : RaceTest {
     {
         demo_play_close();
         demo_record_close();
+        for (engine_sound& e : engine_sounds)
+            e.level = 1;
         options = {};
         program.tracks.clear();
         RaceTest::TearDown();

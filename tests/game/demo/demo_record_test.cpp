@@ -3,6 +3,7 @@
 #include "bike/physics/bike_state.h"
 #include "bike/physics/roost.h"
 #include "bike/physics/bike_timing.h"
+#include "bike/sound/engine_sound.h"
 #include "game/race/race_setup.h"
 #include "game/race/race_step.h"
 
@@ -106,9 +107,14 @@ TEST_F(RecordTest, PlaybackGivesEachRiderItsFrame)
         for (int r = 0; r < 3; r++)
             EXPECT_EQ(packed(bikes[r]), shown(frames[k][size_t(r)])) << "frame " << k << " rider " << r;
     }
-    // At the end the riders stay where they are.
+    EXPECT_EQ(engine_sounds[2].level, 1);
+    // At the end the riders stay where they are, their engines silent.
     demo_play_frame();
     EXPECT_EQ(packed(bikes[2]), shown(frames.back()[2]));
+    for (int r = 0; r < 3; r++)
+        EXPECT_EQ(engine_sounds[size_t(r)].level, 0) << r;
+    demo_seek(-1);  // back in the file: heard again
+    EXPECT_EQ(engine_sounds[2].level, 1);
 }
 
 TEST_F(RecordTest, SkippingJumpsToTheFrameWithoutStepping)

@@ -41,6 +41,10 @@ constexpr int race_from_clock = 4321;
 constexpr uint32_t race_seed = 99;
 constexpr int step_bound = 128 * 600;  // ten minutes of racing
 constexpr int program_wait_seconds = 240;
+// Drawn and heard: the grid, the start and the first 16 s of racing.
+// Anything the drawing wrote into the race would show in every later
+// frame as well.
+constexpr int steps_drawn = 128 * 30;
 
 // One finisher's line of "results.txt".
 struct result_line {
@@ -118,8 +122,9 @@ public:
 
     // Robots in the slots race `laps` laps on a freshly loaded track, from
     // the same clock and generator state every time, recorded; drawn and
-    // mixed after every step when asked. Runs until the race is over.
-    std::string race(std::initializer_list<int> robots, int laps, bool drawn)
+    // mixed after each of the first `drawn_steps` steps. Runs until the race
+    // is over.
+    std::string race(std::initializer_list<int> robots, int laps, int drawn_steps = 0)
     {
         if (track_loaded())
             track_free();  // no ruts or moved objects of an earlier race
@@ -133,11 +138,11 @@ public:
         int drawn_frames = 0;
         for (int n = 0; n < step_bound && !race_over; n++) {
             race_tick();
-            if (drawn)
+            if (n < drawn_steps)
                 drawn_frames += draw_and_mix();
         }
         EXPECT_TRUE(race_over);
-        if (drawn) {
+        if (drawn_steps > 0) {
             EXPECT_GT(drawn_frames, 0);
         }
         demo_record_close();
@@ -196,9 +201,9 @@ TEST_F(recorded_race, DrawnOrNotTheSameRecordingAndPlaybackGivesItBack)
 {
     ASSERT_NE(program.audio, nullptr);  // the readback driver
     learn = 0;
-    std::string quiet = race({3, 4, 5}, 1, false);
+    std::string quiet = race({3, 4, 5}, 1);
     std::string results = read_text(user_file("results.txt"));
-    std::string loud = race({3, 4, 5}, 1, true);
+    std::string loud = race({3, 4, 5}, 1, steps_drawn);
     ASSERT_GT(quiet.size(), 100u);
     EXPECT_EQ(quiet.size(), loud.size());
     EXPECT_TRUE(quiet == loud) << "first difference at byte " << first_difference(quiet, loud);
@@ -230,7 +235,7 @@ TEST_F(recorded_race, DrawnOrNotTheSameRecordingAndPlaybackGivesItBack)
 TEST_F(recorded_race, TheProgramPlaysADemoToItsResultsUnderWarp)
 {
     learn = 0;
-    std::string demo = race({0}, 1, false);
+    std::string demo = race({0}, 1);
     std::vector<result_line> recorded = results_of(read_text(user_file("results.txt")));
     ASSERT_EQ(recorded.size(), 1u);
     ASSERT_EQ(recorded[0].laps, 1);
