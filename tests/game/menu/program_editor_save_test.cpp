@@ -53,6 +53,25 @@ std::vector<uint8_t> last_frame(const std::string& path)
     return std::vector<uint8_t>(bytes.begin() + std::ptrdiff_t(head.size()), bytes.end());
 }
 
+// Whole frames recorded so far.
+size_t frames_recorded(const std::string& path)
+{
+    const std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    const size_t frame = head.size() + size_t(width) * height * 3;
+    std::error_code ec;
+    uintmax_t bytes = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size_t(bytes / frame);
+}
+
+// Waits until the program has drawn `n` more frames, so what was sent
+// before has been read in an earlier frame.
+void wait_frames(const std::string& path, size_t n, std::chrono::steady_clock::time_point end)
+{
+    size_t until = frames_recorded(path) + n;
+    while (frames_recorded(path) < until && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 // The saved height sample at grid point (64, 64), or -1 while there is none.
 int saved_sample(const std::string& path)
 {
@@ -100,6 +119,10 @@ TEST(ProgramEditorSave, RaiseStrokeAndSave)
     tap(d, XK_Escape);
     tap(d, XK_Tab);
     XWarpPointer(d, None, w, 0, 0, 0, 0, 320, 256);
+    XFlush(d);
+    // The pointer is read once a frame: the press must come after a frame
+    // has seen it in the middle, or it lands on the panel.
+    wait_frames(home + "/stdout", 2, end);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XFlush(d);
     // Saving while the button is held writes the ground as the stroke has
