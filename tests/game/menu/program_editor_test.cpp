@@ -1,6 +1,7 @@
 // The built program with the track editor on, driven through the X server
-// as a new track maker would: Tab to the editor view, a Raise stroke in
-// the middle of the window, 's', and the saved heights are in the user
+// as a track maker would: out of the main menu, Tab to the editor view;
+// the recorded frames show the side panel with its mode list, and a Raise
+// stroke in the middle of the window saved with 's' lands in the user
 // folder.
 #include "../program_run.h"
 #include "harness.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int wait_seconds = 60;
 constexpr int width = 640, height = 512;
+constexpr int row_px = 16;  // a panel row is 1/32 of the window height
 
 void tap(Display* d, KeySym sym)
 {
@@ -51,6 +53,30 @@ std::vector<uint8_t> last_frame(const std::string& path)
     if (!in.read(bytes.data(), std::streamsize(frame)) || bytes.compare(0, head.size(), head) != 0)
         return {};
     return std::vector<uint8_t>(bytes.begin() + std::ptrdiff_t(head.size()), bytes.end());
+}
+
+// The brightest red value of a 16-pixel panel row inside the panel.
+int brightest(const std::vector<uint8_t>& rgb, int row)
+{
+    int best = 0;
+    for (int y = row * row_px + 1; y < (row + 1) * row_px; ++y)
+        for (int x = 0; x < 192; ++x)
+            best = std::max(best, int(rgb[(size_t(y) * width + size_t(x)) * 3]));
+    return best;
+}
+
+// The mode list: "Raise" in full white, the other fifteen names dimmed
+// but present.
+bool shows_mode_list(const std::vector<uint8_t>& rgb)
+{
+    if (rgb.empty() || brightest(rgb, 0) < 250)
+        return false;
+    for (int row = 1; row < 16; ++row) {
+        int b = brightest(rgb, row);
+        if (b > 170 || b < 100)
+            return false;
+    }
+    return true;
 }
 
 // Whole frames recorded so far.
@@ -82,47 +108,80 @@ int saved_sample(const std::string& path)
     return g.samples[size_t(64 * g.width + 64)];
 }
 
-TEST(ProgramEditorSave, RaiseStrokeAndSave)
-{
+// The program on edtest with the editor on, in a private home on a private
+// display, taken out of the main menu and Tabbed into the editor view.
+struct ProgramEditor : testing::Test {
     private_display display;
-    ASSERT_TRUE(display.start(width, height));
-    scratch_folder scratch{"rv_editor_save"};
-    ASSERT_FALSE(scratch.path.empty());
-    std::string home = scratch.path;
-    std::filesystem::create_directories(home + "/Rutvale");
-    std::filesystem::copy(std::string(RV_FIXTURE_DIR) + "/edtest", home + "/Rutvale/edtest",
-                          std::filesystem::copy_options::recursive);
-    std::ofstream(home + "/Rutvale/config") << "video_mode=Windowed\n";
-    env_changes env = private_env(home);
-    env.push_back("DISPLAY=" + display.name);
-    env.push_back("BRAM_LOGFILE=" + home + "/log.txt");
-    pid_t pid = start_program({"--nosound", "--width", std::to_string(width), "--height",
-                               std::to_string(height), "--lock-fps", "8", "--track", "edtest",
-                               "--editor", "--record-video"},
-                              env, home);
-    ASSERT_GT(pid, 0);
-
-    Display* d = XOpenDisplay(display.name.c_str());
-    ASSERT_NE(d, nullptr);
-    XSetErrorHandler(ignore_x_error);
-    int event_base, error_base, major, minor;
-    ASSERT_TRUE(XTestQueryExtension(d, &event_base, &error_base, &major, &minor));
+    scratch_folder scratch{"rv_editor"};
+    std::string home;
+    pid_t pid = -1;
+    Display* d = nullptr;
     Window w = 0;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(wait_seconds);
-    // Frames are recorded once the track is up; the main menu stands over
-    // it until Escape.
-    while (std::chrono::steady_clock::now() < end &&
-           (!(w = find_window(d, DefaultRootWindow(d), pid)) || last_frame(home + "/stdout").empty()))
+    std::chrono::steady_clock::time_point end;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.start(width, height));
+        ASSERT_FALSE(scratch.path.empty());
+        home = scratch.path;
+        std::filesystem::create_directories(home + "/Rutvale");
+        std::filesystem::copy(std::string(RV_FIXTURE_DIR) + "/edtest", home + "/Rutvale/edtest",
+                              std::filesystem::copy_options::recursive);
+        std::ofstream(home + "/Rutvale/config") << "video_mode=Windowed\n";
+        env_changes env = private_env(home);
+        env.push_back("DISPLAY=" + display.name);
+        env.push_back("BRAM_LOGFILE=" + home + "/log.txt");
+        pid = start_program({"--nosound", "--width", std::to_string(width), "--height",
+                             std::to_string(height), "--lock-fps", "8", "--track", "edtest",
+                             "--editor", "--record-video"},
+                            env, home);
+        ASSERT_GT(pid, 0);
+
+        d = XOpenDisplay(display.name.c_str());
+        ASSERT_NE(d, nullptr);
+        XSetErrorHandler(ignore_x_error);
+        int event_base, error_base, major, minor;
+        ASSERT_TRUE(XTestQueryExtension(d, &event_base, &error_base, &major, &minor));
+        end = std::chrono::steady_clock::now() + std::chrono::seconds(wait_seconds);
+        // The race view records frames once the track is up; the main menu
+        // stands over it until Escape.
+        while (std::chrono::steady_clock::now() < end &&
+               (!(w = find_window(d, DefaultRootWindow(d), pid)) || last_frame(video()).empty()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_NE(w, 0u);
+        XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+        tap(d, XK_Escape);
+        tap(d, XK_Tab);
+    }
+    void TearDown() override
+    {
+        if (d)
+            XCloseDisplay(d);
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            EXPECT_EQ(wait_program(pid, wait_seconds), 0);
+        }
+    }
+    std::string video() const { return home + "/stdout"; }
+};
+
+TEST_F(ProgramEditor, TabShowsThePanelOverTheTrack)
+{
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < end) {
+        shown = shows_mode_list(last_frame(video()));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_NE(w, 0u);
-    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
-    tap(d, XK_Escape);
-    tap(d, XK_Tab);
+    }
+    EXPECT_TRUE(shown) << read_text(home + "/log.txt");
+}
+
+TEST_F(ProgramEditor, RaiseStrokeAndSave)
+{
     XWarpPointer(d, None, w, 0, 0, 0, 0, 320, 256);
     XFlush(d);
     // The pointer is read once a frame: the press must come after a frame
     // has seen it in the middle, or it lands on the panel.
-    wait_frames(home + "/stdout", 2, end);
+    wait_frames(video(), 2, end);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XFlush(d);
     // Saving while the button is held writes the ground as the stroke has
@@ -138,9 +197,10 @@ TEST(ProgramEditorSave, RaiseStrokeAndSave)
     XFlush(d);
     EXPECT_EQ(sample, 10486) << read_text(home + "/log.txt");
     XCloseDisplay(d);
-
+    d = nullptr;
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_program(pid, wait_seconds), 0);
+    pid = -1;
     EXPECT_EQ(saved_sample(saved), 10486);
 }
 
