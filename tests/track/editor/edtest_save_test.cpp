@@ -96,6 +96,24 @@ TEST_F(EdtestSave, UnwritableHeightsFailTheSaveAndKeepTheGround)
     EXPECT_EQ(heights(), loaded);
 }
 
+// The panel's Save row (row 17) saves as 's' does, and says so either way.
+TEST_F(EdtestSave, PanelSaveRowReportsTheOutcome)
+{
+    open("edtest");
+    stroke(256, 256);
+    auto click_save = [] {
+        editor_set_window(640, 512, 16, 17 * 16 + 8);
+        EXPECT_EQ(editor_panel_click(), 1);
+    };
+    fs::create_directories(world.user / "edtest/terrain.png");
+    click_save();
+    EXPECT_EQ(status(), "Save failed!");
+    fs::remove(world.user / "edtest/terrain.png");
+    click_save();
+    EXPECT_EQ(status(), "Saved!");
+    EXPECT_NE(sample(64, 64), 0);
+}
+
 // The matrix line's nine numbers.
 std::vector<double> numbers_of(const std::string& line)
 {
