@@ -16,11 +16,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -59,7 +62,9 @@ size_t count_of(const std::string& text, const std::string& part)
 
 struct demo_contents {
     demo_header header;
-    std::vector<uint8_t> last_frame;
+    std::string bytes;   // the whole file
+    size_t frame = 0;    // bytes a frame
+    size_t frames = 0;   // whole frames recorded
 };
 
 std::optional<demo_contents> read_demo(const std::string& path)
@@ -73,20 +78,20 @@ std::optional<demo_contents> read_demo(const std::string& path)
     file_close(f);
     if (!ok)
         return std::nullopt;
-    std::string bytes = read_text(path);
-    size_t frame = size_t(d.header.rider_count) * size_t(demo_record_size(d.header.version));
-    size_t body = bytes.size() - size_t(d.header.header_length);
-    if (frame == 0 || body < frame)
+    d.bytes = read_text(path);
+    d.frame = size_t(d.header.rider_count) * size_t(demo_record_size(d.header.version));
+    size_t body = d.bytes.size() - size_t(d.header.header_length);
+    if (d.frame == 0 || body < d.frame)
         return std::nullopt;
-    size_t last = size_t(d.header.header_length) + (body / frame - 1) * frame;
-    d.last_frame.assign(bytes.begin() + long(last), bytes.begin() + long(last + frame));
+    d.frames = body / d.frame;
     return d;
 }
 
-// The rider's frame position (x, z) in feet.
-std::array<double, 2> rider_at(const demo_contents& d, int rider)
+// The rider's position (x, z) in feet in frame k.
+std::array<double, 2> rider_at(const demo_contents& d, int rider, size_t k)
 {
-    const uint8_t* s = d.last_frame.data() + size_t(rider) * size_t(demo_record_size(d.header.version));
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(d.bytes.data()) + size_t(d.header.header_length) +
+                       k * d.frame + size_t(rider) * size_t(demo_record_size(d.header.version));
     auto field = [&](int at) {
         uint32_t v = uint32_t(s[at]) | uint32_t(s[at + 1]) << 8 | uint32_t(s[at + 2]) << 16;
         return v / double((1 << 24) - 1) * course_field;
@@ -145,6 +150,17 @@ TEST(RaceProgram, TwoPlayersRaceThroughALossyServer)
     ASSERT_TRUE(wait_for_text(a.log, greeting, wait_seconds)) << a.text();
     ASSERT_TRUE(wait_for_text(b.log, greeting, wait_seconds)) << b.text();
 
+    // Each demo records the other rider 127 steps late: let both race long
+    // enough that every frame compared below shows states that arrived.
+    for (player* p : {&a, &b}) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(wait_seconds);
+        std::optional<demo_contents> d;
+        while (!((d = read_demo(p->demo_path())) && d->frames >= 4 * 128) &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(d && d->frames >= 4 * 128) << p->text();
+    }
+
     // Clean datagrams from here on, so that each leave arrives.
     kill(server.pid, SIGUSR2);
     ASSERT_TRUE(wait_for_text(server.out, "lossless", wait_seconds));
@@ -168,8 +184,12 @@ TEST(RaceProgram, TwoPlayersRaceThroughALossyServer)
     auto distance = [](std::array<double, 2> p, std::array<double, 2> q) {
         return std::hypot(p[0] - q[0], p[1] - q[1]);
     };
-    EXPECT_LT(distance(rider_at(*da, rider_numbered(*da, "22")), rider_at(*db, rider_numbered(*db, "22"))), 2.0);
-    EXPECT_LT(distance(rider_at(*db, rider_numbered(*db, "11")), rider_at(*da, rider_numbered(*da, "11"))), 2.0);
+    // Both record the race step by step from its start; the two games end
+    // one after the other, so they are compared at the last step both
+    // recorded, when both were still racing.
+    size_t k = std::min(da->frames, db->frames) - 1;
+    EXPECT_LT(distance(rider_at(*da, rider_numbered(*da, "22"), k), rider_at(*db, rider_numbered(*db, "22"), k)), 2.0);
+    EXPECT_LT(distance(rider_at(*db, rider_numbered(*db, "11"), k), rider_at(*da, rider_numbered(*da, "11"), k)), 2.0);
 }
 
 TEST(RaceProgram, ASilentServerIsGivenUp)
