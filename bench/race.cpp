@@ -3,13 +3,13 @@
  * (--nosound --warp --hidden-hud, a private user folder), then a race of
  * 40 robots over 50 laps on the Novice lines is set up.
  *
- * Part 1 calls race_tick directly for the first 30 simulated seconds,
+ * Phase 1 calls race_tick directly for the first 30 simulated seconds,
  * through the start where every robot plans its first stretches: µs per
  * race step (mean and worst, with the step it happened at), the ratio to
  * the world step in the same steps, steps per second and simulated seconds
  * per real second.
  *
- * Part 2 runs the main loop under --warp (100 steps and one drawn frame a
+ * Phase 2 runs the main loop under --warp (100 steps and one drawn frame a
  * turn) for the rest of the real time given (60 s by default, the first
  * argument), then ends it through quit_requested: simulated seconds per
  * real second for the whole loop.
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     race_calls = timing_calls;
     steady::time_point begin = steady::now();
 
-    // Part 1: race_tick alone, through the start.
+    // Phase 1: race_tick alone, through the start.
     const int direct_steps = 30 * 128;
     double worst = 0;
     int worst_at = 0;
@@ -152,7 +152,7 @@ int main(int argc, char** argv)
                 goal_worst_ms, worst * 1e3 / goal_worst_ms);
     print_shares("  race_tick alone", direct_steps);
 
-    // Part 2: the main loop under --warp for the rest of the time.
+    // Phase 2: the main loop under --warp for the rest of the time.
     spent = {};
     int clock0 = race_clock;
     steady::time_point loop_start = steady::now();
