@@ -14,7 +14,7 @@
 #include "game/series/series.h"
 #include "bike/robots/robots.h"
 #include "bike/sound/engine_sound.h"
-#include "game/race/race_bike_setup.h"
+#include "game/settings/bike_setup.h"
 #include "game/race/race_order.h"
 #include "game/race/race_roster.h"
 #include "game/settings/settings.h"
@@ -349,5 +349,5 @@ void race_reset(const int* given, int play_demo, int record, int time_limit, int
         viewed_slot = race_order_count > 0 ? race_order[0].slot : 0;
     dJointGroupEmpty(contact_group);
     if (bikes[viewed_slot] && slot_kind[viewed_slot] == slot_local_player)
-        race_apply_player_setup(bikes[viewed_slot]);
+        bike_apply_setup(bikes[viewed_slot]);
 }
