@@ -3,6 +3,7 @@
 // objects and tiles, and the side panel drawn into a 640 x 512 frame over
 // a grey clear and read back.
 #include "editor_fixture.h"
+#include "offscreen_frame.h"
 
 #include "foundation/files/data_check.h"
 #include "foundation/gl/gl_caps.h"
@@ -24,7 +25,7 @@ constexpr int row_px = 16;
 
 struct EditorOnTrack : testing::Test {
     scratch_folder home{"rv_editor"};
-    unsigned fbo = 0, target = 0;
+    editor_test::offscreen_frame frame;
     std::vector<uint8_t> pixels;
 
     void SetUp() override
@@ -46,23 +47,12 @@ struct EditorOnTrack : testing::Test {
         ASSERT_TRUE(load());
         editor_set_window(frame_w, frame_h, 0, 0);
 
-        ASSERT_TRUE(gl_caps.has_framebuffer_object);
-        glGenTextures(1, &target);
-        glBindTexture(GL_TEXTURE_2D, target);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, frame_w, frame_h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        gl_caps.glGenFramebuffersEXT(1, &fbo);
-        gl_caps.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
-        gl_caps.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target, 0);
-        ASSERT_EQ(gl_caps.glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), GLenum(GL_FRAMEBUFFER_COMPLETE_EXT));
+        ASSERT_TRUE(frame.open(frame_w, frame_h));
         view_set_projection(frame_w, frame_h, 90);
     }
     void TearDown() override
     {
-        if (fbo) {
-            gl_caps.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-            gl_caps.glDeleteFramebuffersEXT(1, &fbo);
-            glDeleteTextures(1, &target);
-        }
+        frame.close();
         track_free();
         editor_enabled = 0;
         track_folder = nullptr;
