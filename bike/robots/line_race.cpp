@@ -17,4 +17,8 @@ void lines_load_for_skill(int skill)
     lines_load(skill);
     lines_prune();
     lines_plan_all();
+    // No line was picked lately: from the first step every line weighs in
+    // full.
+    for (line_slot& s : line_store.slots)
+        s.last_pick = -1000000;
 }

@@ -5,5 +5,5 @@
 void lines_save_current();
 
 // Empties the store, reads the skill level's lines file, thins the first
-// lap and plans every plan type.
+// lap, plans every plan type and marks every line as not picked lately.
 void lines_load_for_skill(int skill);

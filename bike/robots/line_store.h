@@ -78,12 +78,19 @@ void lines_prune();
 // "lines_novice", "lines_amateur" or "lines_expert".
 const char* lines_file_name(int level);
 
+// What lines_read_slot met.
+enum lines_record : int {
+    lines_record_none,  // its nine numbers did not read: nothing more will
+    lines_record_good,
+    lines_record_bad,   // read past, the slot left empty
+};
+
 // Reads one slot record into `slot`, or reads and drops it when null; a
-// bad record leaves the slot empty. 0 when its nine numbers did not read.
-int lines_read_slot(data_file* f, line_slot* slot);
+// bad record leaves the slot empty.
+lines_record lines_read_slot(data_file* f, line_slot* slot);
 
 // Reads the level's lines file into the emptied store and sets
-// lines_level.
+// lines_level; a file with bad records gets one warning naming it.
 void lines_load(int level);
 
 // Writes the store to the lines file of that name in the track folder,

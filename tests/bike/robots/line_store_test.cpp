@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,12 +170,14 @@ const char* const two_lines =
     "2 400 1000 3 300 900 1000 3000 1\n"
     "[1.000000 2.000000 3.000000] -4.500000 0.250000\n"
     "[1.500000 2.000000 3.000000] 4.500000 -0.250000\n"
-    "1 500 1100 0 1000000 1000000 0 0 0\n"
+    "2 500 1100 0 1000000 1000000 0 0 0\n"
     "[7.000000 0.000000 7.000000] 10.000000 0.000000\n"
+    "[7.000000 0.000000 8.000000] 10.000000 0.000000\n"
     "0\n0\n0\n0\n"
     "1\n"
-    "1 500 1100 0 1000000 1000000 0 0 2\n"
+    "2 500 1100 0 1000000 1000000 0 0 2\n"
     "[9.000000 0.000000 9.000000] 10.000000 0.000000\n"
+    "[7.000000 0.000000 8.000000] 10.000000 0.000000\n"
     "0\n0\n";
 
 TEST_F(LinesFile, WritingReadingAndWritingGivesTheSameBytes)
@@ -186,7 +189,7 @@ TEST_F(LinesFile, WritingReadingAndWritingGivesTheSameBytes)
     seg[3].best1 = 300;
     seg[3].best2 = 900;
     seg[3].sum1 = 1000;
-    seg[10].points = {{7, 0, 7, 10, 0}};
+    seg[10].points = {{7, 0, 7, 10, 0}, {7, 0, 8, 10, 0}};
     seg[10].time1 = 500;
     seg[10].time2 = 1100;
     line_slot& late = lines_segment(5)[44];
@@ -240,7 +243,7 @@ TEST_F(LinesFile, ExtraRecordsAreDroppedAndLargeStatisticsRescaled)
     std::string text = "ct03 8\n50\n";
     for (int k = 0; k < 50; k++)
         text += record(2, "400 1000 200000 300 900 100 400000000 3");
-    text += "1\n" + record(1, "400 1000 0 1000000 1000000 0 0 0", "[5 5 5] 1 0");
+    text += "1\n" + record(2, "400 1000 0 1000000 1000000 0 0 0", "[5 5 5] 1 0");
     put(text);
     lines_load(0);
     std::span<line_slot, lines_per_segment> seg = lines_segment(0);
@@ -252,15 +255,15 @@ TEST_F(LinesFile, ExtraRecordsAreDroppedAndLargeStatisticsRescaled)
         EXPECT_EQ(s.sum1, 0);  // 100 / 200000 scaled
     }
     EXPECT_EQ(seg[44].id, 45);
-    ASSERT_EQ(lines_segment(1)[0].points.size(), 1u);
+    ASSERT_EQ(lines_segment(1)[0].points.size(), 2u);
     EXPECT_EQ(lines_segment(1)[0].points[0].x, 5);
     EXPECT_EQ(lines_segment(1)[0].id, 46);
 
     // A count far beyond the records there are ends with the file.
     lines_clear();
-    put("ct03 8\n2147483647\n" + record(1, "400 1000 0 1000000 1000000 0 0 0"));
+    put("ct03 8\n2147483647\n" + record(2, "400 1000 0 1000000 1000000 0 0 0"));
     lines_load(0);
-    EXPECT_EQ(seg[0].points.size(), 1u);
+    EXPECT_EQ(seg[0].points.size(), 2u);
     EXPECT_TRUE(seg[1].points.empty());
 }
 
@@ -271,26 +274,96 @@ TEST_F(LinesFile, BadRecordsLeaveTheirSlotsEmptyAndTheRestReadable)
                        record(2, "400 1000 0 1000000 1000000 0 0 0") +  // good
                        "1000000000 " + good + "\n[1 2 3] 4 5\n[1 2 3] 4 5\n" +
                        record(2, good, "[1 1e999 3] 4 5") +
-                       record(1, "400 1000001 0 1000000 1000000 0 0 0") +
-                       record(100001, good) + "1\n" + record(1, good, "[6 6 6] 1 0");
+                       record(2, "400 1000001 0 1000000 1000000 0 0 0") +
+                       record(100001, good) + "1\n" + record(2, good, "[6 6 6] 1 0");
     put(text);
     lines_load(0);
     std::span<line_slot, lines_per_segment> seg = lines_segment(0);
     for (int l : {0, 2, 3, 4, 5})
         EXPECT_TRUE(seg[size_t(l)].points.empty()) << l;
     EXPECT_EQ(seg[1].points.size(), 2u);
-    ASSERT_EQ(lines_segment(1)[0].points.size(), 1u);
+    ASSERT_EQ(lines_segment(1)[0].points.size(), 2u);
     EXPECT_EQ(lines_segment(1)[0].points[0].x, 6);
 }
 
-TEST_F(LinesFile, SavingLeavesOutLinesWithPointsThatAreNotFinite)
+// The log's warnings, without their time stamps.
+std::vector<std::string> warnings_in(const std::string& log)
 {
-    lines_segment(0)[0] = line_at(0, 0, 1);
-    lines_segment(0)[1] = line_at(1, 0, 1);
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (size_t end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+        size_t w = log.find("Warning: ", at);
+        if (w < end)
+            out.push_back(log.substr(w, end - w));
+    }
+    return out;
+}
+
+// Each damage costs its own record only, and the file gets one warning
+// that names it.
+TEST_F(LinesFile, ADamagedRecordCostsItselfAndTheFileOneWarning)
+{
+    const char* good = "400 1000 0 1000000 1000000 0 0 0";
+    const std::string after = record(2, good, "[8 8 8] 1 0");
+    struct damage {
+        const char* what;
+        std::string text;
+    } table[] = {
+        {"a nan point", "3 " + std::string(good) + "\n[1 2 3] 4 5\n[1 nan 3] 4 5\n[1 2 3] 4 5\n"},
+        {"an inf point", record(2, good, "[1 2 3] inf 5")},
+        {"one point", record(1, good)},
+        {"a short record", "3 " + std::string(good) + "\n[1 2 3] 4 5\n"},
+        {"negative tests", record(2, "400 1000 -5 1000000 1000000 0 0 0")},
+    };
+    const std::vector<std::string> one_bad = {
+        "Warning: lines file 'linetrack/lines_novice' is damaged: 1 bad record left out"};
+    test_log log;
+    for (const damage& d : table) {
+        lines_clear();
+        log_test_reset();
+        std::remove(log.path.c_str());
+        put("ct03 8\n3\n" + record(2, good) + d.text + after + "0\n0\n0\n0\n0\n0\n0\n");
+        lines_load(0);
+        std::span<line_slot, lines_per_segment> seg = lines_segment(0);
+        EXPECT_EQ(seg[0].points.size(), 2u) << d.what;
+        EXPECT_TRUE(seg[1].points.empty()) << d.what;
+        ASSERT_EQ(seg[2].points.size(), 2u) << d.what;
+        EXPECT_EQ(seg[2].points[0].x, 8) << d.what;
+        EXPECT_EQ(warnings_in(log.text()), one_bad) << d.what;
+    }
+    // A file cut inside its last record keeps what came before.
+    lines_clear();
+    log_test_reset();
+    std::remove(log.path.c_str());
+    put("ct03 8\n0\n0\n0\n0\n0\n0\n0\n2\n" + record(2, good) + "2 " + good + "\n[1 2 3] 4 5\n[1 2");
+    lines_load(0);
+    EXPECT_EQ(lines_segment(7)[0].points.size(), 2u);
+    EXPECT_TRUE(lines_segment(7)[1].points.empty());
+    EXPECT_EQ(warnings_in(log.text()), one_bad);
+    // A file that stops reading says where.
+    lines_clear();
+    log_test_reset();
+    std::remove(log.path.c_str());
+    put("ct03 8\n1\n" + record(2, good) + "0\n2 400 nan\n");
+    lines_load(0);
+    EXPECT_EQ(lines_segment(0)[0].points.size(), 2u);
+    EXPECT_EQ(warnings_in(log.text()),
+              std::vector<std::string>{
+                  "Warning: lines file 'linetrack/lines_novice' does not read past segment 2: 0 bad records left out"});
+}
+
+TEST_F(LinesFile, SavingLeavesOutLinesTheReaderWouldRefuse)
+{
+    lines_segment(0)[0] = line_at(0, 0, 2);
+    lines_segment(0)[1] = line_at(1, 0, 2);
     lines_segment(0)[1].points[0].speed = std::numeric_limits<float>::infinity();
+    lines_segment(0)[2] = line_at(2, 0, 1);
+    lines_segment(0)[3] = line_at(3, 0, 2);
+    lines_segment(0)[3].tests = -1;
     lines_save("lines_novice");
-    EXPECT_EQ(saved(), "ct03 8\n1\n1 400 1000 0 1000000 1000000 0 0 0\n"
-                       "[0.000000 0.000000 0.000000] 20.000000 0.000000\n0\n0\n0\n0\n0\n0\n0\n");
+    EXPECT_EQ(saved(), "ct03 8\n1\n2 400 1000 0 1000000 1000000 0 0 0\n"
+                       "[0.000000 0.000000 0.000000] 20.000000 0.000000\n"
+                       "[0.000000 0.000000 1.000000] 20.000000 0.000000\n0\n0\n0\n0\n0\n0\n0\n");
 }
 
 TEST_F(LinesFile, NothingIsWrittenWithoutLearningOrWithoutAStore)
