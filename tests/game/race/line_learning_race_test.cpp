@@ -147,8 +147,8 @@ int store_write(const std::string& path, const std::vector<int>& learned_ids)
             int learned = 0;
             for (int id : learned_ids)
                 learned |= id == s.id;
-            std::fprintf(f, "%d %d %zu %d %d %d %d %d %d %d %d %d\n", k, learned, s.points.size(), s.time1,
-                         s.time2, s.tests, s.best1, s.best2, s.sum1, s.sum2, s.failures, 0);
+            std::fprintf(f, "%d %d %zu %d %d %d %d %d %d %d %d\n", k, learned, s.points.size(), s.time1,
+                         s.time2, s.tests, s.best1, s.best2, s.sum1, s.sum2, s.failures);
             for (const line_point& p : s.points)
                 std::fprintf(f, "%a %a %a %a %a\n", double(p.x), double(p.y), double(p.z), double(p.speed),
                              double(p.lean));
@@ -169,10 +169,9 @@ std::vector<stored_line> store_read(const std::string& path)
         return out;
     stored_line l;
     size_t count = 0;
-    int unused = 0;
     line_slot& s = l.slot;
-    while (std::fscanf(f, "%d %d %zu %d %d %d %d %d %d %d %d %d", &l.segment, &l.learned, &count, &s.time1,
-                       &s.time2, &s.tests, &s.best1, &s.best2, &s.sum1, &s.sum2, &s.failures, &unused) == 12 &&
+    while (std::fscanf(f, "%d %d %zu %d %d %d %d %d %d %d %d", &l.segment, &l.learned, &count, &s.time1,
+                       &s.time2, &s.tests, &s.best1, &s.best2, &s.sum1, &s.sum2, &s.failures) == 11 &&
            count < 100000) {
         s.points.resize(count);
         for (line_point& p : s.points) {
