@@ -23,6 +23,7 @@
 #include "game/render/flares.h"
 #include "game/settings/settings.h"
 #include "game/shell.h"
+#include "platform/log/log.h"
 #include "track/objects/billboard.h"
 #include "track/objects/lighting.h"
 #include "track/objects/statue.h"
@@ -38,6 +39,7 @@ std::array<float, 3> camera_position{};
 std::array<float, 9> camera_rotation{1, 0, 0, 0, 1, 0, 0, 0, 1};
 std::array<float, 3> camera_velocity{};
 int billboards_drawn = 0;
+int render_gl_errors = 0;
 
 namespace {
 
@@ -45,6 +47,12 @@ render_phase_hook phase_hook = nullptr;
 
 void phase_done(int phase)
 {
+#ifndef NDEBUG
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        log_printf("GL error 0x%x after %s\n", unsigned(e), render_phase_name(phase));
+        ++render_gl_errors;
+    }
+#endif
     if (phase_hook)
         phase_hook(phase);
 }
@@ -179,6 +187,13 @@ void render_lens_flares(const float eye[3], const float r[9])
 }
 
 }  // namespace
+
+const char* render_phase_name(int phase)
+{
+    static constexpr const char* names[render_phase_count] = {
+        "sky and terrain", "riders", "statues", "billboards and faded riders", "flares"};
+    return phase >= 0 && phase < render_phase_count ? names[phase] : "?";
+}
 
 void render_set_phase_hook(render_phase_hook hook)
 {
