@@ -89,16 +89,6 @@ inline std::string rgb_text(const rgb& c)
     return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
 }
 
-// Writes a frame as a binary PPM (for looking at a failing case).
-inline void frame_write_ppm(const std::vector<uint8_t>& f, const std::string& path)
-{
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::fprintf(out, "P6\n%d %d\n255\n", render_frame::width, render_frame::height);
-        std::fwrite(f.data(), 1, f.size(), out);
-        std::fclose(out);
-    }
-}
-
 // A ".qb" model: one box from (x0, y0, z0) to (x1, y1, z1), faces wound
 // counter-clockwise from outside, its twelve triangles repeated until
 // there are `faces` of them (at least 12), so a drawn count names the box.
