@@ -4,7 +4,8 @@
  * along the timing gates, ten riders in their rest pose 20 to 110 ft ahead
  * of it (placed each frame, no physics). Prints frames per second and ms
  * per frame (mean, median, 95th percentile), then ms per frame of each
- * drawing phase from a second run that finishes GL at every phase boundary. Arguments: the frame count
+ * drawing phase from a second run that finishes GL at every phase boundary
+ * and looks for GL errors there (any fails the bench). Arguments: the frame count
  * (default 1200), a picture file and the frame it shows (default 0).
  *
  * Runs against the build's sample data; needs a display (xvfb-run).
@@ -145,9 +146,20 @@ void write_ppm(const char* path, int w, int h)
 std::array<double, render_phase_count> phase_ms{};
 double phase_start = 0;
 double hud_ms = 0;
+int gl_errors = 0;
+
+// Any GL error since the last look, with where it was found.
+void check_gl(const char* where)
+{
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        std::fprintf(stderr, "GL error 0x%x after %s\n", unsigned(e), where);
+        ++gl_errors;
+    }
+}
 
 void phase_finished(int phase)
 {
+    check_gl(render_phase_name(phase));
     glFinish();
     double t = now().wall;
     phase_ms[size_t(phase)] += (t - phase_start) * 1000;
@@ -190,8 +202,10 @@ int main(int argc, char** argv)
         bikes[k] = bike_create("crf250(2009)", k, "7", nullptr, nullptr, nullptr, nullptr);
     std::vector<double> ms;
     for (int run = 0; run < 2; ++run) {
-    if (run == 1)
+    if (run == 1) {
+        check_gl("the first run");
         render_set_phase_hook(phase_finished);
+    }
     for (int frame = 0; frame < frames; ++frame) {
         double s = 40.0 * frame / 32;
         float p[3], d[3];
@@ -219,6 +233,8 @@ int main(int argc, char** argv)
         }
         hud_draw(0);
         hud_draw_results(0);
+        if (run == 1)
+            check_gl("HUD");
         if (run == 1) {
             glFinish();
             hud_ms += (now().wall - phase_start) * 1000;
@@ -246,16 +262,16 @@ int main(int argc, char** argv)
                     "ratio to the %.0f frames/s floor %.2f\n",
                     mean, ms[ms.size() / 2], ms[ms.size() * 95 / 100], 1000 / mean, goal_fps,
                     1000 / mean / goal_fps);
-    static constexpr const char* phase_names[render_phase_count] = {
-        "sky and terrain", "riders", "statues", "billboards and faded riders", "flares"};
     std::printf("ms per frame by phase (glFinish at each boundary):");
     for (int k = 0; k < render_phase_count; ++k)
-        std::printf("  %s %.2f", phase_names[k], phase_ms[size_t(k)] / double(std::max(1, frames)));
+        std::printf("  %s %.2f", render_phase_name(k), phase_ms[size_t(k)] / double(std::max(1, frames)));
     std::printf("  HUD %.2f\n", hud_ms / double(std::max(1, frames)));
+    int errors = gl_errors + render_gl_errors;
+    std::printf("GL errors at the phase boundaries: %d\n", errors);
     for (int k = 0; k < riders; ++k)
         bike_destroy(bikes[k]);
     track_free();
     gl_close(w);
     rmdir(home);
-    return 0;
+    return errors ? 1 : 0;
 }

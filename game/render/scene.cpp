@@ -14,15 +14,18 @@
 #include "foundation/gl/gl_caps.h"
 #include "foundation/gl/shaders.h"
 #include "foundation/gl/view.h"
+#include "foundation/image/texture.h"
 #include "foundation/image/texture_bind.h"
 #include "foundation/model/model.h"
 #include "game/options.h"
 #include "game/net/client.h"
 #include "game/race/race_state.h"
 #include "game/render/billboards_draw.h"
+#include "game/render/flaggers_draw.h"
 #include "game/render/flares.h"
 #include "game/settings/settings.h"
 #include "game/shell.h"
+#include "platform/log/log.h"
 #include "track/objects/billboard.h"
 #include "track/objects/lighting.h"
 #include "track/objects/statue.h"
@@ -38,6 +41,7 @@ std::array<float, 3> camera_position{};
 std::array<float, 9> camera_rotation{1, 0, 0, 0, 1, 0, 0, 0, 1};
 std::array<float, 3> camera_velocity{};
 int billboards_drawn = 0;
+int render_gl_errors = 0;
 
 namespace {
 
@@ -45,6 +49,12 @@ render_phase_hook phase_hook = nullptr;
 
 void phase_done(int phase)
 {
+#ifndef NDEBUG
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        log_printf("GL error 0x%x after %s\n", unsigned(e), render_phase_name(phase));
+        ++render_gl_errors;
+    }
+#endif
     if (phase_hook)
         phase_hook(phase);
 }
@@ -138,6 +148,14 @@ float frame_distance(const bike* a, const bike* b)
     return float(std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
+// Online: a rider from outside not heard from for a second is not drawn.
+bool remote_rider_silent(int s)
+{
+    if (slot_kind[s] != slot_from_outside || s == net_client.slot)
+        return false;
+    return double(race_clock) - double(net_client.last_state_tick[size_t(s)]) >= 128;
+}
+
 // Draws the riders seen in full; returns the fade of each slot (1 drawn
 // now, 0 not drawn, between: drawn faded later).
 void draw_riders(const float eye[3], int own_slot, std::array<float, max_riders>& fade)
@@ -148,7 +166,9 @@ void draw_riders(const float eye[3], int own_slot, std::array<float, max_riders>
         fade[size_t(s)] = 1;
         if (!bikes[s])
             continue;
-        if (net_socket == -1 && player >= 0 && slot_kind[s] == slot_from_outside)
+        if (net_socket != -1 && remote_rider_silent(s))
+            fade[size_t(s)] = 0;
+        else if (net_socket == -1 && player >= 0 && slot_kind[s] == slot_from_outside)
             fade[size_t(s)] = render_ghost_fade(frame_distance(bikes[s], bikes[player]),
                                                 float(settings.ghost_fade_distance.value));
         if (fade[size_t(s)] >= 1)
@@ -180,6 +200,13 @@ void render_lens_flares(const float eye[3], const float r[9])
 
 }  // namespace
 
+const char* render_phase_name(int phase)
+{
+    static constexpr const char* names[render_phase_count] = {
+        "sky and terrain", "riders", "statues", "billboards and faded riders", "flares"};
+    return phase >= 0 && phase < render_phase_count ? names[phase] : "?";
+}
+
 void render_set_phase_hook(render_phase_hook hook)
 {
     phase_hook = hook;
@@ -200,6 +227,8 @@ void render_world(const float eye[3], const float rotation[9], int own_slot)
     texture_changes = 0;
     shader_changes = 0;
 
+    render_flaggers();
+    tex_animate(race_clock);
     set_camera(eye, rotation);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);

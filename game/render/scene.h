@@ -30,6 +30,10 @@ enum render_phase : int {
 using render_phase_hook = void (*)(int phase);
 // Installs the hook (null for none).
 void render_set_phase_hook(render_phase_hook hook);
+const char* render_phase_name(int phase);
+// GL errors found at the phase boundaries (debug builds look after every
+// phase and log each with its phase).
+extern int render_gl_errors;
 
 // The fade of a ghost rider at distance d from the player with "Ghost Fade
 // Distance" fade: 0 within fade / 2, 1 from fade on; always 1 for fade 0.
