@@ -144,10 +144,11 @@ void overlay_line(const std::string& text)
 
 void draw_render_stats()
 {
-    const int now[6] = {current_terrain ? current_terrain->ground_polygons : 0,
+    const terrain* t = current_terrain;
+    const int now[6] = {t ? t->ground_polygons : 0,
                         model_faces_drawn,
                         billboards_drawn,
-                        0,  // the ground keeps no decal counter yet
+                        t ? t->composite_quads : 0,  // tiles and decals composited this frame
                         texture_changes,
                         shader_changes};
     static constexpr const char* labels[6] = {"Ground polygons", "Model polygons",  "Billboards",

@@ -6,8 +6,13 @@
 #include "foundation/gl/gl_caps.h"
 #include "foundation/image/texture.h"
 #include "foundation/text/font.h"
+#include "foundation/text/text.h"
 #include "foundation/gl/view.h"
+#include "foundation/core/console.h"
+#include "game/net/client.h"
+#include "game/options.h"
 #include "game/race/race_fixture.h"
+#include "game/series/series.h"
 #include "game/settings/settings.h"
 #include "game/shell.h"
 #include "track/objects/track_load.h"
@@ -110,6 +115,35 @@ struct HudPixels : RaceTest {
     {
         const uint8_t* p = &pixels[(size_t(frame_h - 1 - y) * frame_w + size_t(x)) * 4];
         return {p[0], p[1], p[2]};
+    }
+    // The sample data's fonts, for the texts.
+    static void load_fonts()
+    {
+        setenv("RV_HOME", RV_RUN_DIR, 1);
+        data_folders_test_reset();
+        file_index_test_reset();
+        ASSERT_EQ(data_locate(), 1);
+        const char* unreadable = nullptr;
+        ASSERT_TRUE(fonts_init(&unreadable)) << unreadable;
+    }
+    // The brightest channel value in the box, corners included.
+    int brightest(int x0, int y0, int x1, int y1) const
+    {
+        int best = 0;
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++)
+                for (int v : at(x, y))
+                    best = std::max(best, v);
+        return best;
+    }
+    // Pixels of the box that are not the colour c.
+    int differing(int x0, int y0, int x1, int y1, rgb c) const
+    {
+        int n = 0;
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++)
+                n += at(x, y) != c;
+        return n;
     }
     static bool near(rgb a, rgb b, int tolerance = 2)
     {
@@ -244,12 +278,7 @@ TEST_F(HudPixels, ResultsBandOnceTheLeaderHasFinished)
 
 TEST_F(HudPixels, ShippedPitBoardAndNumber)
 {
-    setenv("RV_HOME", RV_RUN_DIR, 1);
-    data_folders_test_reset();
-    file_index_test_reset();
-    ASSERT_EQ(data_locate(), 1);
-    const char* unreadable = nullptr;
-    ASSERT_TRUE(fonts_init(&unreadable)) << unreadable;
+    load_fonts();
     program.hud_pitboard_texture = tex_load("!@pitboard.png");
     program.hud_tach_texture = tex_load("!@tach.png");
     ASSERT_NE(program.hud_pitboard_texture, 0u);
@@ -264,6 +293,168 @@ TEST_F(HudPixels, ShippedPitBoardAndNumber)
             dark += c[0] < 64 && c[1] < 64 && c[2] < 64;
         }
     EXPECT_GT(dark, 0);
+}
+
+TEST_F(HudPixels, ResultsRowsShowTheirTextOwnRowBrighter)
+{
+    load_fonts();
+    place(0, "68", 500, 500, {100, 200, 300, 400})->finished = 1;
+    place(1, "7", 520, 500, {110, 210, 310, 592})->finished = 1;
+    enter({0, 1});
+    draw(1);
+    // Rows of 15.36 pixels under the title and headers; the columns'
+    // right ends at 2.25, 4.5, 9.25, 14.75 and 17.25 line heights.
+    struct box {
+        int x0, x1;
+    };
+    const box columns[] = {{4, 35}, {40, 70}, {80, 143}, {160, 227}, {235, 265}};
+    const int rows[2][2] = {{28, 41}, {44, 57}};
+    for (int r = 0; r < 2; r++)
+        for (const box& c : columns) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " x " << c.x0);
+            int top = brightest(c.x0, rows[r][0], c.x1, rows[r][1]);
+            // Others' rows in 0.75 grey, the viewed rider's own in white.
+            if (r == 0)
+                EXPECT_NEAR(top, 191, 3);
+            else
+                EXPECT_GE(top, 250);
+        }
+    // The numbers stand right-aligned before the laps column, grey with a
+    // dark shadow: "68" reaches further left than "7".
+    int dark = 0, lit_past_end = 0, lit_left[2] = {0, 0};
+    for (int r = 0; r < 2; r++)
+        for (int y = rows[r][0]; y <= rows[r][1]; y++) {
+            for (int x = 4; x <= 35; x++)
+                dark += r == 0 && at(x, y)[0] < 70;
+            for (int x = 4; x <= 20; x++)
+                lit_left[r] += at(x, y)[0] > 150;
+            for (int x = 37; x <= 45; x++)
+                lit_past_end += at(x, y)[0] > 150;
+        }
+    EXPECT_GT(dark, 0);
+    EXPECT_GT(lit_left[0], 0);
+    EXPECT_EQ(lit_left[1], 0);
+    EXPECT_EQ(lit_past_end, 0);
+}
+
+TEST_F(HudPixels, SeriesEventNameFadesOutAtTheCentre)
+{
+    load_fonts();
+    series_record cup;
+    cup.title = "Cup";
+    cup.events.resize(1);
+    cup.events[0].name = "Pine Gully Open";
+    std::vector<series_record> saved_list = series_list;
+    series_running saved_run = series_running_event;
+    series_list = {cup};
+    series_running_event = {0, 0};
+    ASSERT_STREQ(series_event_name(), "Pine Gully Open");
+    const int x0 = 212, y0 = 300, x1 = 812, y1 = 468;
+    struct row {
+        double seconds;
+        int low, high;  // the brightest text pixel
+    };
+    // White until 2 s, then at alpha 3 - t over the grey; gone at 3 s.
+    for (row r : {row{0, 250, 255}, row{1.9, 250, 255}, row{2.5, 170, 185}, row{3, 100, 100}}) {
+        SCOPED_TRACE(r.seconds);
+        race_clock = int(std::lround(r.seconds * 128));
+        draw(-1);
+        EXPECT_GE(brightest(x0, y0, x1, y1), r.low);
+        EXPECT_LE(brightest(x0, y0, x1, y1), r.high);
+    }
+    // Centred on the screen.
+    race_clock = 0;
+    draw(-1);
+    int left = frame_w, right = -1;
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++)
+            if (at(x, y)[0] > 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GT(right, left + 100);
+    EXPECT_NEAR((left + right) / 2.0, frame_w / 2.0, 6);
+    EXPECT_GT(left, x0);
+    EXPECT_LT(right, x1);
+    // Outside a series event nothing.
+    series_running_event = {};
+    draw(-1);
+    EXPECT_EQ(differing(x0, y0, x1, y1, grey), 0);
+    series_list = saved_list;
+    series_running_event = saved_run;
+}
+
+TEST_F(HudPixels, PingOverlayReadsTheClient)
+{
+    load_fonts();
+    console_clear();
+    int saved_ping = draw_ping;
+    draw_ping = 1;
+    race_clock = 1000;
+    net_ping_steps = 16;
+    net_server_tick = 1032;
+    net_grid_position = 2;
+    // The top-left line, where the first overlay stands.
+    auto line = [&] {
+        std::vector<rgb> out;
+        for (int y = 0; y <= 45; y++)
+            for (int x = 0; x <= 400; x++)
+                out.push_back(at(x, y));
+        return out;
+    };
+    auto drawn_text = [&](const char* text) {
+        glClearColor(100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        float unit = 2 * view_half_height * 0.02f;
+        glTranslatef(-view_half_width, view_half_height, -1);
+        glScalef(unit, unit, 1);
+        glTranslatef(0, -1, 0);
+        text_draw_white_shadowed(text);
+        glPopMatrix();
+        pixels.assign(size_t(frame_w) * frame_h * 4, 0);
+        glReadPixels(0, 0, frame_w, frame_h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return line();
+    };
+    net_socket = 1000;  // online: any descriptor; nothing is sent
+    draw(-1);
+    std::vector<rgb> online = line();
+    net_socket = -1;
+    draw(-1);
+    std::vector<rgb> offline = line();
+    net_grid_position = 40;  // watching: no slot
+    net_socket = 1000;
+    draw(-1);
+    std::vector<rgb> watching = line();
+    net_socket = -1;
+    net_ping_steps = 0;
+    net_server_tick = 0;
+    net_grid_position = net_no_slot;
+    draw_ping = saved_ping;
+
+    EXPECT_TRUE(online == drawn_text("Ping - 125ms (250ms offset)"));
+    EXPECT_FALSE(online == drawn_text("Ping - 250ms (250ms offset)"));
+    std::vector<rgb> blank(online.size(), grey);
+    EXPECT_TRUE(offline == blank);
+    EXPECT_TRUE(watching == blank);
+}
+
+TEST_F(HudPixels, RenderStatsTakeTheGroundsCounters)
+{
+    ASSERT_NE(current_terrain, nullptr);
+    options.draw_render_stats = 1;
+    render_stats_max = {};
+    current_terrain->ground_polygons = 11;
+    current_terrain->composite_quads = 5;
+    draw(-1);
+    EXPECT_EQ(render_stats_max[0], 11);
+    EXPECT_EQ(render_stats_max[3], 5);
+    current_terrain->composite_quads = 2;
+    draw(-1);
+    EXPECT_EQ(render_stats_max[3], 5);  // the highest seen
+    options.draw_render_stats = 0;
 }
 
 TEST_F(HudPixels, DrawingLeavesTheRaceAlone)

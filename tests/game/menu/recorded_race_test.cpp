@@ -41,10 +41,8 @@ constexpr int race_from_clock = 4321;
 constexpr uint32_t race_seed = 99;
 constexpr int step_bound = 128 * 600;  // ten minutes of racing
 constexpr int program_wait_seconds = 240;
-// Drawn and heard: the grid, the start and the first 16 s of racing.
-// Anything the drawing wrote into the race would show in every later
-// frame as well.
-constexpr int steps_drawn = 128 * 30;
+// The drawn race is drawn after every step, so its window is small.
+constexpr int screen_width = 128, screen_height = 96;
 
 // One finisher's line of "results.txt".
 struct result_line {
@@ -112,7 +110,16 @@ void note_applied(int slot, std::span<const uint8_t> record)
 
 class recorded_race : public menu_harness {
 public:
-    void SetUp() override { start(320, 240, {"--nolearn", "--record-audio", scratch.path + "/audio.raw"}); }
+    void SetUp() override
+    {
+        start(screen_width, screen_height, {"--nolearn", "--record-audio", scratch.path + "/audio.raw"});
+        // Coarse ground and models keep drawing every step affordable.
+        settings.ground_detail.value = 1;
+        settings.ground_texture_detail.value = 0;
+        settings.ground_texture_dim.current = 0;
+        settings.model_detail.value = 0;
+        settings_compute_derived();
+    }
     void TearDown() override
     {
         demo_set_apply_hook(nullptr);
@@ -122,9 +129,8 @@ public:
 
     // Robots in the slots race `laps` laps on a freshly loaded track, from
     // the same clock and generator state every time, recorded; drawn and
-    // mixed after each of the first `drawn_steps` steps. Runs until the race
-    // is over.
-    std::string race(std::initializer_list<int> robots, int laps, int drawn_steps = 0)
+    // mixed after every step when `drawn`. Runs until the race is over.
+    std::string race(std::initializer_list<int> robots, int laps, bool drawn = false)
     {
         if (track_loaded())
             track_free();  // no ruts or moved objects of an earlier race
@@ -135,15 +141,15 @@ public:
             lineup[s] = lineup_robot;
         race_reset(lineup, 0, 1, 0, laps, 0);
         EXPECT_TRUE(demo_recording());
-        int drawn_frames = 0;
-        for (int n = 0; n < step_bound && !race_over; n++) {
+        int steps = 0, drawn_frames = 0;
+        for (; steps < step_bound && !race_over; steps++) {
             race_tick();
-            if (n < drawn_steps)
+            if (drawn)
                 drawn_frames += draw_and_mix();
         }
         EXPECT_TRUE(race_over);
-        if (drawn_steps > 0) {
-            EXPECT_GT(drawn_frames, 0);
+        if (drawn) {
+            EXPECT_EQ(drawn_frames, steps);
         }
         demo_record_close();
         return read_text(user_file("demos/default.rvdemo"));
@@ -203,7 +209,7 @@ TEST_F(recorded_race, DrawnOrNotTheSameRecordingAndPlaybackGivesItBack)
     learn = 0;
     std::string quiet = race({3, 4, 5}, 1);
     std::string results = read_text(user_file("results.txt"));
-    std::string loud = race({3, 4, 5}, 1, steps_drawn);
+    std::string loud = race({3, 4, 5}, 1, true);
     ASSERT_GT(quiet.size(), 100u);
     EXPECT_EQ(quiet.size(), loud.size());
     EXPECT_TRUE(quiet == loud) << "first difference at byte " << first_difference(quiet, loud);
