@@ -14,7 +14,6 @@
 #include "game/settings/settings.h"
 #include "game/settings/skin_choices.h"
 #include "game/shell.h"
-#include "track/load/track_choice.h"
 #include "track/objects/timing.h"
 #include "track/objects/track_load.h"
 
