@@ -74,6 +74,9 @@ const race_step_calls timing_calls = {
     [](bike* b, const race_clock_view& v) { timed(spent.gates, [&] { race_real_calls.gate_step(b, v); return 0; }); },
     [](int clock) { timed(spent.dirt, [&] { race_real_calls.roost_update(clock); return 0; }); },
     race_real_calls.record_frame,
+    [](bike* a, bike* b, int clock) {
+        return timed(spent.contacts, [&] { return race_real_calls.collide_bike_damped(a, b, clock); });
+    },
 };
 
 void print_shares(const char* what, int steps)

@@ -210,7 +210,7 @@ static void handle_your_bike(std::span<const uint8_t> d)
     store_rider(c.slot, m.rider);
     net_grid_position = m.grid >= 0 && m.grid < net_slots ? m.grid : net_no_slot;
     if (net_hooks.set_up)
-        net_hooks.set_up(c.lineup.data(), c.track, c.time_limit, c.laps);
+        net_hooks.set_up(c.lineup.data(), c.time_limit, c.laps);
     c.state = net_race_set_up;
     c.send_now = 1;
     if (!net_hooks.track_matches || !net_hooks.track_matches(c.server_digest)) {

@@ -32,8 +32,8 @@ enum net_lineup_code { net_lineup_empty = 0, net_lineup_local = 1, net_lineup_ne
 // no bike, no track).
 struct net_race_hooks {
     int (*track_known)(std::string_view name);
-    // Sets the race up from the lineup; loads the track named.
-    void (*set_up)(const int* lineup, std::string_view track, int time_limit, int laps);
+    // Sets the race up from the lineup on the connection's track.
+    void (*set_up)(const int* lineup, int time_limit, int laps);
     // 1 when a track is loaded and its digest is this one.
     int (*track_matches)(std::span<const uint8_t, 20> digest);
     int (*race_step)();

@@ -14,12 +14,10 @@
 #include "game/settings/settings.h"
 #include "game/settings/skin_choices.h"
 #include "game/shell.h"
-#include "track/load/track_choice.h"
+#include "track/objects/timing.h"
 #include "track/objects/track_load.h"
 
 #include <algorithm>
-
-static std::string race_link_track;  // track_folder points here while online
 
 static bike* slot_bike(int slot)
 {
@@ -32,10 +30,8 @@ static int link_track_known(std::string_view name)
                        [&](const track_entry& t) { return t.dir == name; });
 }
 
-static void link_set_up(const int* lineup_codes, std::string_view track, int time_limit, int laps)
+static void link_set_up(const int* lineup_codes, int time_limit, int laps)
 {
-    race_link_track = std::string(track);
-    track_folder = race_link_track.c_str();
     race_reset(lineup_codes, 0, settings.record.current, time_limit, laps, 0);
 }
 
@@ -73,9 +69,11 @@ static int link_gate_count(int slot, int* count, int* step)
     return 1;
 }
 
+// A track without timing gates takes no gate stamps.
 static void link_apply_gate(int slot, int gate, int step)
 {
-    if (bike* b = slot_bike(slot)) {
+    bike* b = slot_bike(slot);
+    if (b && timing.gate_count > 0) {
         bike_set_gate_time(b, gate, step);
         bike_set_gate_count(b, gate + 1);
     }

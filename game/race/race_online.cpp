@@ -1,12 +1,12 @@
 #include "game/race/race_online.h"
 
-#include "bike/collision/bike_collide.h"
 #include "bike/physics/bike_state.h"
 #include "foundation/core/utilities.h"
 #include "game/demo/state_history.h"
 #include "game/net/client.h"
 #include "game/race/race_order.h"
 #include "game/race/race_state.h"
+#include "game/race/race_step_calls.h"
 
 #include <algorithm>
 
@@ -56,17 +56,17 @@ void race_contacts_online()
     for (int i = 0; i < max_riders; i++) {
         if (!bikes[i] || slot_kind[i] != slot_from_outside || !race_heard_lately(i))
             continue;
-        bike_collide_skip(bikes[i]);
+        race_calls.collide_skip(bikes[i]);
         heard[n++] = bikes[i];
     }
     int own = net_client.slot;
     if (own < 0 || own >= max_riders || !bikes[own])
         return;
     bike* local = bikes[own];
-    bike_collide_track(local, race_clock);
+    race_calls.collide_track(local, race_clock);
     if (net_grid_position >= max_riders)
         return;
     util_heap_sort(heard, n, sizeof(bike*), race_cmp_speed);
     for (int k = 0; k < n; k++)
-        bike_collide_bike_damped(local, heard[k], race_clock);
+        race_calls.collide_bike_damped(local, heard[k], race_clock);
 }

@@ -54,19 +54,27 @@ const char* chosen_track()
     return program.tracks[size_t(i)].dir.c_str();
 }
 
-// 1 with the track loaded: the played demo's, else the chosen one.
-int race_load_track()
+// 1 with the track loaded: the played demo's, else the network race's,
+// else the chosen one. A network race rides the ground as loaded: an
+// edited terrain is loaded again, and the terrain stays locked while the
+// race runs.
+int race_load_track(int network)
 {
-    const char* want = demo_playing() ? demo_track().c_str() : chosen_track();
+    const char* want = demo_playing() ? demo_track().c_str() : network ? net_client.track.c_str() : chosen_track();
     if (!want)
         return track_loaded();
-    if (track_loaded() && track_folder && loaded_folder == want)
-        return 1;
-    if (track_loaded())
-        track_free();
-    loaded_folder = want;
-    track_folder = loaded_folder.c_str();
-    return track_load(program.window, settings.fov.value);
+    int edited = network && current_terrain && current_terrain->edited;
+    if (!track_loaded() || !track_folder || loaded_folder != want || edited) {
+        if (track_loaded())
+            track_free();
+        loaded_folder = want;
+        track_folder = loaded_folder.c_str();
+        if (!track_load(program.window, settings.fov.value))
+            return 0;
+    }
+    if (current_terrain)
+        current_terrain->locked = network;
+    return 1;
 }
 
 }  // namespace
@@ -313,7 +321,7 @@ void race_reset(const int* given, int play_demo, int record, int time_limit, int
 
     for (int i = 0; i < max_riders; i++)
         slot_kind[i] = slot_from_outside;
-    if (!race_load_track()) {
+    if (!race_load_track(network)) {
         program.view_mode = view_no_track;
         return;
     }

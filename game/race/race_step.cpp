@@ -26,7 +26,7 @@
 
 const race_step_calls race_real_calls = {
     bike_collide_track, bike_collide_skip, bike_collide_bike, bike_emit_dirt, dWorldStep, dJointGroupEmpty,
-    autopilot_step, bike_step, bike_gate_step, roost_update, demo_record_frame,
+    autopilot_step, bike_step, bike_gate_step, roost_update, demo_record_frame, bike_collide_bike_damped,
 };
 race_step_calls race_calls = race_real_calls;
 

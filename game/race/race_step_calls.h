@@ -19,6 +19,7 @@ struct race_step_calls {
     void (*gate_step)(bike* b, const race_clock_view& race);
     void (*roost_update)(int race_clock);
     void (*record_frame)();
+    int (*collide_bike_damped)(bike* local, bike* remote, int race_clock);
 };
 
 // The real modules.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -33,7 +34,7 @@ net_race_hooks fake_hooks()
 {
     net_race_hooks h{};
     h.track_known = [](std::string_view n) { return int(n == "pinegully"); };
-    h.set_up = [](const int*, std::string_view, int, int) { race.set_ups++; };
+    h.set_up = [](const int*, int, int) { race.set_ups++; };
     h.track_matches = [](std::span<const uint8_t, 20> d) {
         return int(race.has_track && std::equal(d.begin(), d.end(), race.digest.begin()));
     };
@@ -117,6 +118,12 @@ struct client_rig : ::testing::Test {
         return 0;
     }
     const race_server_client& me() { return server.clients.at(0); }
+    // Waits (generously) until a datagram waits at the client's socket.
+    static void wait_for_datagram()
+    {
+        pollfd p{net_socket, POLLIN, 0};
+        poll(&p, 1, 10000);
+    }
 };
 
 TEST_F(client_rig, JoinsAndRaces)
@@ -491,3 +498,292 @@ TEST_F(client_rig, ARestartSetsTheNewRaceUp)
 }
 
 }  // namespace
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+
+void put32(bytes& d, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        d.push_back(uint8_t(v >> (8 * i)));
+}
+
+bytes datagram(uint8_t kind, std::initializer_list<uint32_t> fields, const std::string& tail = "")
+{
+    bytes d{kind};
+    for (uint32_t v : fields)
+        put32(d, v);
+    d.insert(d.end(), tail.begin(), tail.end());
+    return d;
+}
+
+// The connection in a state as the handshake leaves it: slot 3, race 7.
+void in_state(int state)
+{
+    net_client.state = state;
+    net_client.slot = state == net_contacting ? net_no_slot : 3;
+    net_client.id = 0x12345678;
+    net_client.race = state == net_welcomed ? 0 : 7;
+    net_client.track = "pinegully";
+    net_client.time_limit = 7680;
+    net_client.laps = 3;
+    net_grid_position = 0;
+}
+
+// What a datagram may change.
+struct client_view {
+    int state, socket_open, set_ups;
+    uint32_t recv_seq;
+    size_t reliable;
+    std::string last_line;
+    bool operator==(const client_view&) const = default;
+};
+
+client_view view_now()
+{
+    return {net_client.state, net_socket != -1, race.set_ups, net_client.recv_seq,
+            net_client.reliable.size(), console_line_back(0)};
+}
+
+// Each kind, from a state where it acts, changes the client; one byte
+// short of its fixed fields it changes nothing.
+TEST_F(client_rig, EachKindOneByteShortIsIgnored)
+{
+    std::string digest(race.digest.begin(), race.digest.end());
+    struct row {
+        int state;
+        bytes full;
+        int fixed;  // bytes of the kind's fixed fields
+    } rows[] = {
+        {net_contacting, datagram(net_msg_server_full, {}), 1},
+        {net_contacting, datagram(net_msg_welcome, {3, 0x12345678, 4}), 13},
+        {net_welcomed, datagram(net_msg_race, {7, 7680, 3, 640}, digest + "pinegully"), 37},
+        {net_race_known, datagram(net_msg_rider_info, {7, 9}, "cr125\n22\nOther"), 9},
+        {net_race_known, datagram(net_msg_your_bike, {7, 0}, "cr125\n11\nMe"), 9},
+        {net_race_set_up, datagram(net_msg_clock, {7, 5000, 0}), 13},
+        {net_race_set_up, datagram(net_msg_state, {7, 5000, 0, 0}), 17},
+        {net_racing, datagram(net_msg_restart, {8}), 5},
+        {net_racing, datagram(net_msg_leave, {}), 1},
+        {net_racing, datagram(net_msg_text, {}, "bye"), 1},
+        {net_racing, datagram(net_msg_reliable, {0}, "\x13hi"), 6},
+        {net_racing, datagram(net_msg_ack, {0}), 5},
+    };
+    for (const row& r : rows) {
+        int kind = r.full[0];
+        for (int whole : {0, 1}) {
+            net_reset_client();
+            in_state(r.state);
+            uint8_t chat = 'x';
+            net_queue_reliable(net_reliable_text, &chat, 1);
+            console_print("before\n");
+            client_view before = view_now();
+            bytes d = whole ? r.full : bytes(r.full.begin(), r.full.begin() + (r.fixed - 1));
+            net_handle_datagram(d, now, now);
+            if (whole)
+                EXPECT_FALSE(view_now() == before) << "kind " << kind;
+            else
+                EXPECT_TRUE(view_now() == before) << "kind " << kind << " length " << d.size();
+        }
+    }
+}
+
+TEST_F(client_rig, TheFirstClockSetsTheRaceClockLaterOnesTheServerTick)
+{
+    in_state(net_race_set_up);
+    race.step = 5;
+    struct row {
+        bytes d;
+        int step, tick, ping, state;
+    } rows[] = {
+        {datagram(net_msg_clock, {8, 5000, 0}), 5, 0, 0, net_race_set_up},  // another race
+        {datagram(net_msg_clock, {7, 5000, 0}), 5000, 5000, 0, net_racing},
+        {datagram(net_msg_clock, {7, 6000, 4990}), 5000, 6000, 10, net_racing},
+        {datagram(net_msg_clock, {7, 5500, 6000}), 5000, 6000, 0, net_racing},  // older; ping below 0
+        {datagram(net_msg_state, {7, 7000, 0, 0}), 5000, 7000, 0, net_racing},
+    };
+    for (const row& r : rows) {
+        net_handle_datagram(r.d, now, now);
+        EXPECT_EQ(race.step, r.step) << net_get_u32(&r.d[5]);
+        EXPECT_EQ(net_server_tick, r.tick) << net_get_u32(&r.d[5]);
+        EXPECT_EQ(net_ping_steps, r.ping) << net_get_u32(&r.d[5]);
+        EXPECT_EQ(net_client.state, r.state) << net_get_u32(&r.d[5]);
+    }
+    EXPECT_EQ(console_count("1 minutes + 3 laps"), 1);  // the race length once
+}
+
+TEST_F(client_rig, ReliableNumbersWrapAround)
+{
+    ASSERT_TRUE(run_until([] { return net_client.state == net_racing; }));
+    net_client.recv_seq = 0xffffffffu;
+    auto acked = [&](uint32_t seq) {
+        int n = 0;
+        for (const auto& d : server.received)
+            n += d.size() == 13 && d[0] == net_msg_ack && net_get_u32(&d[9]) == seq;
+        return n;
+    };
+    struct row {
+        uint32_t seq;
+        const char* text;
+        int acks, shown;
+        uint32_t next;
+    } rows[] = {
+        {0xffffffffu, "last", 1, 1, 0},
+        {0xfffffffeu, "older", 1, 0, 0},   // handled long ago: acknowledged again
+        {0xffffffffu, "last", 2, 1, 0},
+        {1, "ahead", 0, 0, 0},             // from further ahead: dropped
+        {0, "first", 1, 1, 1},
+    };
+    for (const row& r : rows) {
+        server.send_raw(me(), datagram(net_msg_reliable, {r.seq}, std::string("\x13") + r.text));
+        wait_for_datagram();
+        step();
+        for (int k = 0; k < 200 && acked(r.seq) < r.acks; ++k)
+            server.pump(50);
+        EXPECT_EQ(acked(r.seq), r.acks) << r.text;
+        EXPECT_EQ(console_count(r.text), r.shown) << r.text;
+        EXPECT_EQ(net_client.recv_seq, r.next) << r.text;
+    }
+}
+
+TEST_F(client_rig, AGateTableOfSeveralRecords)
+{
+    ASSERT_TRUE(run_until([] { return net_client.state == net_racing; }));
+    net_hooks.remote_bike = [](int slot) { return int(slot >= 9 && slot <= 11); };
+    auto table = [](uint32_t seq, uint32_t race_id, int count, std::vector<std::array<int, 3>> records,
+                    size_t cut) {
+        bytes d = datagram(net_msg_reliable, {seq});
+        d.push_back(net_reliable_gate);
+        put32(d, race_id);
+        put32(d, uint32_t(count));
+        for (const auto& rec : records)
+            for (int v : rec)
+                put32(d, uint32_t(v));
+        d.resize(d.size() - cut);
+        return d;
+    };
+    // Five claimed, four whole and one cut; the own slot's is not applied.
+    server.send_raw(me(), table(0, 7, 5, {{9, 0, 100}, {10, 1, 200}, {3, 4, 1}, {11, 2, 300}, {9, 1, 400}}, 1));
+    wait_for_datagram();
+    step();
+    EXPECT_EQ(race.gates, (std::vector<std::array<int, 3>>{{9, 0, 100}, {10, 1, 200}, {11, 2, 300}}));
+    EXPECT_EQ(race.finish_checks, 1);
+    // Another race's table: acknowledged, nothing applied.
+    race.gates.clear();
+    server.send_raw(me(), table(1, 8, 1, {{9, 3, 500}}, 0));
+    wait_for_datagram();
+    step();
+    EXPECT_TRUE(race.gates.empty());
+    EXPECT_EQ(net_client.recv_seq, 2u);
+    // A count past what any datagram holds.
+    server.send_raw(me(), table(2, 7, 0x7fffffff, {{10, 5, 600}, {11, 6, 700}}, 0));
+    wait_for_datagram();
+    step();
+    EXPECT_EQ(race.gates, (std::vector<std::array<int, 3>>{{10, 5, 600}, {11, 6, 700}}));
+}
+
+// The rider string goes whole only when it is shorter than its room: 982
+// bytes in the client info, 465 in a rider update.
+TEST_F(client_rig, TheRiderStringsShortFormWhenTheLongOneFillsItsRoom)
+{
+    auto rider_of_length = [](size_t length) {
+        net_rider r{"crf250(2009)", "@a.png", "", "", "", "999", ""};
+        r.name = std::string(length - (12 + 6 + 3 + 6), 'n');
+        return r;
+    };
+    auto sent_rider = [&](uint8_t kind, size_t at) {
+        std::string text;
+        for (const auto& d : server.received)
+            if (d[0] == kind && d.size() > at && (kind != net_msg_reliable || d[13] == net_reliable_rider_update))
+                text.assign(d.begin() + long(at), d.end());
+        return text;
+    };
+    for (size_t length : {size_t(981), size_t(982)}) {
+        SetUp();
+        server.clients.clear();
+        server.received.clear();
+        net_local_rider = rider_of_length(length);
+        ASSERT_EQ(net_format_rider_info(net_local_rider, 10000).size(), length);
+        ASSERT_TRUE(run_until([] { return net_client.state == net_welcomed; }));
+        step();
+        std::string got = sent_rider(net_msg_client_info, 41);
+        EXPECT_EQ(got.size(), length < 982 ? length : length - 10) << length;
+        EXPECT_EQ(got.find('|') != std::string::npos, length < 982) << length;
+    }
+    for (size_t length : {size_t(464), size_t(465)}) {
+        SetUp();
+        server.clients.clear();
+        server.received.clear();
+        ASSERT_TRUE(run_until([] { return net_client.state == net_racing; }));
+        net_local_rider = rider_of_length(length);
+        net_rider_info_changed = 1;
+        ASSERT_TRUE(run_until([&] { return !sent_rider(net_msg_reliable, 14).empty(); }, 128 * 2));
+        std::string got = sent_rider(net_msg_reliable, 14);
+        EXPECT_EQ(got.size(), length < 465 ? length : length - 10) << length;
+        EXPECT_EQ(got.find('|') != std::string::npos, length < 465) << length;
+        EXPECT_EQ(net_rider_info_changed, 0);
+    }
+}
+
+// With fake lag (and loss) the client holds what it receives: with loss 0
+// every datagram is handled, none before the lag has passed since its
+// arrival; with loss 100 none is.
+TEST_F(client_rig, FakeLagAndLossAgainstTheServer)
+{
+    ASSERT_TRUE(run_until([] { return net_client.state == net_racing; }));
+    server.silent = 1;  // only the raw datagrams below reach the client
+    struct row {
+        int loss;
+        int shown;
+    } rows[] = {{0, 20}, {100, 0}};
+    uint32_t seq = 0;
+    for (const row& r : rows) {
+        console_clear();
+        double sent = now;
+        std::string text = "text " + std::to_string(r.loss);
+        for (int i = 0; i < 20; ++i, ++seq)
+            server.send_raw(me(), datagram(net_msg_reliable, {seq}, "\x13" + text));
+        wait_for_datagram();
+        // Two seconds, or as long as it takes for them all to arrive.
+        for (int i = 0; i < 128 * 2 || (console_count(text) < r.shown && i < 128 * 60); ++i) {
+            now += 1.0 / 128;
+            race.step++;
+            net_client_step(now, now, 0.25f, r.loss);
+            server.pump(0);
+            if (now <= sent + 0.25) {
+                EXPECT_EQ(console_count(text), 0) << now - sent;
+            }
+        }
+        EXPECT_EQ(console_count(text), r.shown) << r.loss;
+        net_client.held.clear();
+        seq = net_client.recv_seq;
+    }
+}
+
+// A flood of datagrams is handled 256 a step, so the step goes on.
+TEST_F(client_rig, AtMost256DatagramsAStep)
+{
+    ASSERT_TRUE(run_until([] { return net_client.state == net_racing; }));
+    server.silent = 1;
+    // Held back a second on a clock that stands still, 300 texts gather.
+    uint32_t seq = 0;
+    for (int batch = 0; batch < 3; ++batch) {
+        for (int i = 0; i < 100; ++i, ++seq)
+            server.send_raw(me(), datagram(net_msg_reliable, {seq}, "\x13" "flood"));
+        for (int k = 0; k < 50 && net_client.held.size() < seq; ++k) {
+            wait_for_datagram();
+            net_client_step(now, now, 1.0f, 0);
+        }
+    }
+    ASSERT_EQ(net_client.held.size(), 300u);
+    EXPECT_EQ(net_client.recv_seq, 0u);
+    now += 1.01;
+    net_client_step(now, now, 1.0f, 0);
+    EXPECT_EQ(net_client.recv_seq, 256u);
+    net_client_step(now, now, 1.0f, 0);
+    EXPECT_EQ(net_client.recv_seq, 300u);
+    EXPECT_EQ(console_count("flood"), 300);
+}
+
+}  // namespace
+

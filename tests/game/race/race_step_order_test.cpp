@@ -30,6 +30,7 @@ const race_step_calls recording = {
     [](bike* b, const race_clock_view&) { note("gate", b); },
     [](int) { note("roost"); },
     [] { note("frame"); },
+    [](bike* a, bike* b, int) { calls.push_back("damped " + std::to_string(a->slot) + " " + std::to_string(b->slot)); return 0; },
 };
 
 struct RaceStepOrderTest : RaceTest {
