@@ -201,10 +201,20 @@ void terrain_upload_shading(terrain* t, int count)
 void terrain_reshade_point(terrain* t, int x, int z, float weight, std::span<const int, 3> target,
                            int race_clock)
 {
+    uint8_t light[3];
+    terrain_shade_point(*t, x, z, light);
+    terrain_reshade_lit_point(t, x, z, light, weight, target, race_clock);
+}
+
+void terrain_reshade_lit_point(terrain* t, int x, int z, std::span<const uint8_t, 3> light,
+                               float weight, std::span<const int, 3> target, int race_clock)
+{
     x = clamp_index(*t, x);
     z = clamp_index(*t, z);
+    const uint8_t* now = shading_at(*t, x, z);
     int d[3];
-    terrain_shading_residual(*t, x, z, d);
+    for (int k = 0; k < 3; k++)
+        d[k] = int(now[k]) - int(light[size_t(k)]);
     uint32_t hash = (uint32_t(race_clock) + uint32_t(z) + uint32_t(x)) * 1103515245u + 12345u;
     float tau = float((hash >> 16) & 4095) / 4095.0f;
     uint8_t* stored = &t->shading[(size_t(z) * size_t(t->grid_size) + size_t(x)) * 3];
