@@ -196,7 +196,7 @@ geom_contact geom_sphere_triangle_depth(geom_vec centre, float radius, const geo
 }
 
 geom_contact geom_torus_triangle_depth(geom_vec C, geom_vec A, float R, float r,
-                                       const geom_triangle& tri)
+                                       const geom_triangle& tri, float deepest)
 {
     geom_vec n = face_normal(tri);
     float nn = geom_dot(n, n);
@@ -249,9 +249,11 @@ geom_contact geom_torus_triangle_depth(geom_vec C, geom_vec A, float R, float r,
 
     // No point of the rim comes nearer to the triangle than its distance
     // from the centre less R: beyond the tube's reach the search cannot
-    // find a touch, and the depth is left at that (negative) bound.
+    // find a touch, and the depth is left at that (negative) bound. The
+    // same bound, with the margin, tells when the search cannot beat
+    // `deepest`.
     float beyond = geom_length(closest_on_triangle(C, tri) - C) - R;
-    if (beyond > r + solve_margin)
+    if (beyond > r + solve_margin || r - beyond + solve_margin <= deepest)
         return {r - beyond, C, normal};
     geom_contact out{};
     float distance = geom_torus_triangle_solve(C, A, R, r, tri, n, &out);

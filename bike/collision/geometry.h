@@ -8,6 +8,7 @@
 // depth is how far the body must move along the returned normal to stop
 // touching; only a depth above 0 is a contact.
 #include <array>
+#include <cfloat>
 #include <cmath>
 
 struct geom_vec {
@@ -51,9 +52,11 @@ geom_contact geom_sphere_triangle_depth(geom_vec centre, float radius, const geo
 // Wheel (rim circle of radius rim about centre, perpendicular to the axle;
 // tyre tube of radius tube) against triangle. The normal is a direction,
 // not always of unit length. Without a touch the depth is only known to be
-// at most 0.
+// at most 0. A caller that keeps only touches deeper than `deepest` may
+// say so: a triangle that plainly cannot beat it then skips the edge
+// search and gets that depth's bound.
 geom_contact geom_torus_triangle_depth(geom_vec centre, geom_vec axle, float rim, float tube,
-                                       const geom_triangle& tri);
+                                       const geom_triangle& tri, float deepest = -FLT_MAX);
 
 // Closest approach of the rim circle to the triangle's edges and corners:
 // returns the distance; the contact's point and normal are the boundary

@@ -70,7 +70,7 @@ int terrain_walk(const terrain& t, geom_vec c, float reach, kernel_fn kernel, ge
                 {corner(1, 1), corner(1, 0), corner(0, 1 - m)},
             };
             for (const geom_triangle& tri : cell) {
-                geom_contact touch = kernel(tri);
+                geom_contact touch = kernel(tri, best.depth);
                 if (touch.depth > best.depth) {
                     best = touch;
                     kept = tri;
@@ -117,14 +117,17 @@ int collide_wheel_terrain(const terrain& t, const wheel& w, geom_contact* out)
     float R = w.rim_radius, r = w.tube_radius;
     return terrain_walk(
         t, C, R + r,
-        [&](const geom_triangle& tri) { return geom_torus_triangle_depth(C, A, R, r, tri); }, out);
+        [&](const geom_triangle& tri, float deepest) {
+            return geom_torus_triangle_depth(C, A, R, r, tri, deepest);
+        },
+        out);
 }
 
 int collide_sphere_terrain(const terrain& t, geom_vec centre, float radius, geom_contact* out)
 {
     return terrain_walk(
         t, centre, radius,
-        [&](const geom_triangle& tri) { return geom_sphere_triangle_depth(centre, radius, tri); },
+        [&](const geom_triangle& tri, float) { return geom_sphere_triangle_depth(centre, radius, tri); },
         out);
 }
 

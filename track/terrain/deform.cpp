@@ -7,6 +7,8 @@
 #include "track/terrain/shading.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -21,24 +23,61 @@ float kernel(float d)
     return 1 - 3 * q * q + 2 * q * q * q;
 }
 
-void deform_point(terrain* t, int i, int j, float share, float amount, int race_clock)
+// The computed light of the points one dig can reach (the kernel and a
+// point around it, clamped to the grid), each worked out once and again
+// only when a height next to it changes.
+struct light_cache {
+    int x0 = 0, z0 = 0;  // clamped corner of the 6 x 6 square
+    uint8_t light[6][6][3];
+    bool known[6][6] = {};
+
+    const uint8_t* at(const terrain& t, int x, int z, bool fresh = false)
+    {
+        x = std::clamp(x, 0, t.grid_size - 1);
+        z = std::clamp(z, 0, t.grid_size - 1);
+        int a = x - x0, b = z - z0;
+        if (fresh || !known[b][a]) {
+            terrain_shade_point(t, x, z, light[b][a]);
+            known[b][a] = true;
+        }
+        return light[b][a];
+    }
+};
+
+// A change of (i, j)'s height changes the light of its eight neighbours
+// and its own; they keep their residuals (stored minus light).
+void deform_point(terrain* t, light_cache& cache, int i, int j, float share, float amount,
+                  int race_clock)
 {
     int n = t->grid_size;
-    int residual[3][3][3];
-    for (int dz = -1; dz <= 1; dz++)
-        for (int dx = -1; dx <= 1; dx++)
-            terrain_shading_residual(*t, i + dx, j + dz, residual[dz + 1][dx + 1]);
     if (i >= 0 && i < n && j >= 0 && j < n && !t->locked) {
         t->edited = 1;
         float& h = t->heights[size_t(j) * size_t(n) + size_t(i)];
-        h += amount * share;
+        float next = h + amount * share;
+        if (std::bit_cast<uint32_t>(next) != std::bit_cast<uint32_t>(h)) {
+            int residual[9][3];
+            for (int k = 0; k < 9; k++) {
+                int x = i + k % 3 - 1, z = j + k / 3 - 1;
+                const uint8_t* light = cache.at(*t, x, z);
+                const uint8_t* stored = &t->shading[(size_t(std::clamp(z, 0, n - 1)) * size_t(n) +
+                                                     size_t(std::clamp(x, 0, n - 1))) * 3];
+                for (int c = 0; c < 3; c++)
+                    residual[k][c] = int(stored[c]) - int(light[c]);
+            }
+            h = next;
+            for (int k = 0; k < 9; k++)
+                cache.at(*t, i + k % 3 - 1, j + k / 3 - 1, true);
+            for (int k = 0; k < 9; k++) {
+                int x = i + k % 3 - 1, z = j + k / 3 - 1;
+                terrain_reshade_lit_point(t, x, z, std::span<const uint8_t, 3>(cache.at(*t, x, z), 3),
+                                          1.0f, residual[k], race_clock);
+            }
+        }
         t->max_height = std::max(t->max_height, h);
         t->min_height = std::min(t->min_height, h);
     }
-    for (int dz = -1; dz <= 1; dz++)
-        for (int dx = -1; dx <= 1; dx++)
-            terrain_reshade_point(t, i + dx, j + dz, 1.0f, residual[dz + 1][dx + 1], race_clock);
-    terrain_reshade_point(t, i, j, share / 16, dirt_tint, race_clock);
+    terrain_reshade_lit_point(t, i, j, std::span<const uint8_t, 3>(cache.at(*t, i, j), 3), share / 16,
+                              dirt_tint, race_clock);
 }
 
 } // namespace
@@ -59,7 +98,10 @@ void terrain_deform(terrain* t, float x, float z, float amount, int race_clock)
             w[r][c] = kernel(std::sqrt(dx * dx + dz * dz));
             sum += w[r][c];
         }
+    light_cache cache;
+    cache.x0 = std::clamp(ix - 2, 0, t->grid_size - 1);
+    cache.z0 = std::clamp(iz - 2, 0, t->grid_size - 1);
     for (int r = 0; r < 4; r++)
         for (int c = 0; c < 4; c++)
-            deform_point(t, ix - 1 + c, iz - 1 + r, w[r][c] / sum, amount, race_clock);
+            deform_point(t, cache, ix - 1 + c, iz - 1 + r, w[r][c] / sum, amount, race_clock);
 }

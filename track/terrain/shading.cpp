@@ -29,12 +29,7 @@ int clamp_index(const terrain& t, int i)
     return std::clamp(i, 0, t.grid_size - 1);
 }
 
-float height(const terrain& t, int i, int j)
-{
-    return t.heights[size_t(clamp_index(t, j)) * size_t(t.grid_size) + size_t(clamp_index(t, i))];
-}
-
-void normalise(float* v)
+[[gnu::always_inline]] inline void normalise(float* v)
 {
     float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (len > 0)
@@ -83,12 +78,17 @@ void terrain_shade_point(const terrain& t, int x, int z, std::span<uint8_t, 3> o
     z = clamp_index(t, z);
     static constexpr int around[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
                                          {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
-    float s = t.spacing, h0 = height(t, x, z);
+    // The rows and columns around, clamped once.
+    size_t side = size_t(t.grid_size);
+    const size_t column[3] = {size_t(clamp_index(t, x - 1)), size_t(x), size_t(clamp_index(t, x + 1))};
+    const size_t row[3] = {size_t(clamp_index(t, z - 1)) * side, size_t(z) * side,
+                           size_t(clamp_index(t, z + 1)) * side};
+    const float* heights = t.heights.data();
+    float s = t.spacing, h0 = heights[row[1] + column[1]];
     float d[8][3];
     for (int k = 0; k < 8; k++) {
-        int i = x + around[k][0], j = z + around[k][1];
         d[k][0] = float(around[k][0]) * s;
-        d[k][1] = height(t, i, j) - h0;
+        d[k][1] = heights[row[around[k][1] + 1] + column[around[k][0] + 1]] - h0;
         d[k][2] = float(around[k][1]) * s;
     }
     float n[3] = {0, 0, 0};
@@ -201,10 +201,20 @@ void terrain_upload_shading(terrain* t, int count)
 void terrain_reshade_point(terrain* t, int x, int z, float weight, std::span<const int, 3> target,
                            int race_clock)
 {
+    uint8_t light[3];
+    terrain_shade_point(*t, x, z, light);
+    terrain_reshade_lit_point(t, x, z, light, weight, target, race_clock);
+}
+
+void terrain_reshade_lit_point(terrain* t, int x, int z, std::span<const uint8_t, 3> light,
+                               float weight, std::span<const int, 3> target, int race_clock)
+{
     x = clamp_index(*t, x);
     z = clamp_index(*t, z);
+    const uint8_t* now = shading_at(*t, x, z);
     int d[3];
-    terrain_shading_residual(*t, x, z, d);
+    for (int k = 0; k < 3; k++)
+        d[k] = int(now[k]) - int(light[size_t(k)]);
     uint32_t hash = (uint32_t(race_clock) + uint32_t(z) + uint32_t(x)) * 1103515245u + 12345u;
     float tau = float((hash >> 16) & 4095) / 4095.0f;
     uint8_t* stored = &t->shading[(size_t(z) * size_t(t->grid_size) + size_t(x)) * 3];

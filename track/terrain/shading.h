@@ -41,6 +41,11 @@ void terrain_upload_shading(terrain* t, int count);
 void terrain_reshade_point(terrain* t, int x, int z, float weight, std::span<const int, 3> target,
                            int race_clock);
 
+// The same with the point's computed light given (terrain_shade_point of
+// the clamped point, as the heights stand now).
+void terrain_reshade_lit_point(terrain* t, int x, int z, std::span<const uint8_t, 3> light,
+                               float weight, std::span<const int, 3> target, int race_clock);
+
 // The residual of (x, z): stored shading minus computed light.
 void terrain_shading_residual(const terrain& t, int x, int z, std::span<int, 3> out);
 

@@ -6,7 +6,9 @@
 #include "track/terrain/shading.h"
 #include "terrain_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -127,6 +129,81 @@ TEST_F(Deform, NothingHappensForZeroOrNotFinite)
     // Far outside: no height changes, no out-of-range access.
     terrain_deform(t.get(), -1e30f, 1e30f, 1.0f, 1);
     EXPECT_EQ(t->heights, heights);
+}
+
+// The plain way: every point of the kernel keeps the residuals of its nine
+// neighbours over its own height change, then takes its tint, each light
+// computed afresh.
+void reference_deform(terrain* t, float x, float z, float amount, int race_clock)
+{
+    static constexpr int tint[3] = {-32, -64, -64};
+    if (amount == 0)
+        return;
+    auto kernel = [](float d) {
+        float q = d / 2;
+        return d > 2 ? 0.0f : 1 - 3 * q * q + 2 * q * q * q;
+    };
+    float limit = float(t->grid_size + 4);
+    float fx = std::clamp(x / t->spacing, -limit, 2 * limit);
+    float fz = std::clamp(z / t->spacing, -limit, 2 * limit);
+    int ix = int(std::floor(fx)), iz = int(std::floor(fz));
+    float w[4][4], sum = 0;
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++) {
+            float dx = fx - float(ix - 1 + c), dz = fz - float(iz - 1 + r);
+            w[r][c] = kernel(std::sqrt(dx * dx + dz * dz));
+            sum += w[r][c];
+        }
+    int n = t->grid_size;
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++) {
+            int i = ix - 1 + c, j = iz - 1 + r;
+            float share = w[r][c] / sum;
+            int residual[9][3];
+            for (int k = 0; k < 9; k++)
+                terrain_shading_residual(*t, i + k % 3 - 1, j + k / 3 - 1, residual[k]);
+            if (i >= 0 && i < n && j >= 0 && j < n && !t->locked) {
+                float& h = t->heights[size_t(j) * size_t(n) + size_t(i)];
+                h += amount * share;
+                t->max_height = std::max(t->max_height, h);
+                t->min_height = std::min(t->min_height, h);
+            }
+            for (int k = 0; k < 9; k++)
+                terrain_reshade_point(t, i + k % 3 - 1, j + k / 3 - 1, 1.0f, residual[k], race_clock);
+            terrain_reshade_point(t, i, j, share / 16, tint, race_clock);
+        }
+}
+
+TEST_F(Deform, GivesTheBytesOfThePlainWayEverywhere)
+{
+    // Rough ground, stored shading spread over the whole byte range (so the
+    // clamps at 0 and 255 act), digs and landings inside, at the borders,
+    // outside, tiny and large, then the same on a locked terrain.
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    std::unique_ptr<terrain> a = terrain_test_field(3, 2, [&](int, int) { return float(next() % 4000) / 400; });
+    for (uint8_t& b : a->shading)
+        b = uint8_t(next() % 8 < 3 ? (next() % 2) * 255 : next() % 256);
+    for (uint8_t& s : a->shadows)
+        s = uint8_t(next() % 256);
+    terrain b_copy = *a;
+    terrain* b = &b_copy;
+    for (int locked = 0; locked < 2; locked++) {
+        a->locked = b->locked = locked;
+        for (int k = 0; k < 3000; k++) {
+            float x = float(next() % 4400) / 100 - 4, z = float(next() % 4400) / 100 - 4;
+            float amount = float(int(next() % 2001) - 1000) / (next() % 2 ? 1000 : 1e6f);
+            terrain_deform(a.get(), x, z, amount, k);
+            reference_deform(b, x, z, amount, k);
+            ASSERT_EQ(a->heights, b->heights) << k;
+            ASSERT_EQ(a->shading, b->shading) << k;
+        }
+    }
+    EXPECT_EQ(a->min_height, b->min_height);
+    EXPECT_EQ(a->max_height, b->max_height);
 }
 
 } // namespace
