@@ -641,6 +641,17 @@ void drive(bike* b, const race_clock_view& race)
     b->throttle = b->crash_countdown > 0 ? 0 : clamp01(throttle);
 }
 
+// 1 when a jump (two airborne points) starts within `points` of the
+// path progress.
+int jump_within(const bike* b, int points)
+{
+    int h = int(autopilot_path_progress(b));
+    for (int j = h; j < std::min(h + 20, b->robot_path.count); ++j)
+        if (path_at(b, j).speed < 0 && path_at(b, j + 1).speed < 0)
+            return j <= h + points;
+    return 0;
+}
+
 // Steers back toward the path; after 19 s without progress the bike is
 // lifted and pulled toward it.
 void recover(bike* b, const race_clock_view& race)
@@ -682,7 +693,7 @@ void recover(bike* b, const race_clock_view& race)
         k = (std::max(u - 10, 0.0f) * 0.1f * 2 / 3 + 1.0f / 3) * 0.5f;
     }
     float lt = std::fabs(x) <= -z ? std::clamp(0.5f * x / at_least(z, 1e-6f), -k, k) : (x >= 0 ? -k : k);
-    if (-z < 4 * std::fabs(x))
+    if (-z < 4 * std::fabs(x) || jump_within(b, 8))
         b->robot_stuck_countdown = 3;
     dVector3 w_local;
     const dReal* w = dBodyGetAngularVel(frame);

@@ -4,7 +4,7 @@
 // 0.25 s and cut at the checkpoints, and one line per start gate from its
 // grid spot onto the racing line before the first checkpoint.
 //
-// The plan: at most 55 ft/s, 0.7 g sideways in turns, 25 ft/s through the
+// The plan: at most 55 ft/s, 0.7 g sideways in turns, 18 ft/s through the
 // whoops and up the step-up, 0.5 g speeding up and 0.8 g braking; at each
 // jump the take-off speed whose flight from the lip lands on the down
 // slope past the table or the second hump. Points in the air carry a
@@ -21,7 +21,7 @@
 namespace {
 
 constexpr double g = 32;
-constexpr double top_speed = 55, rough_speed = 25;
+constexpr double top_speed = 55, rough_speed = 18;
 constexpr double side_grip = 0.7 * g, speed_up = 0.5 * g, braking = 0.8 * g;
 constexpr double sample_seconds = 0.25, ticks_per_second = 128;
 constexpr double rider_height = 1.7;  // frame above the surface at sag

@@ -1,0 +1,183 @@
+// Robots of every personality race two laps of the sample track on its
+// shipped Novice lines, through the race step as the program runs it: once
+// without drawing, once drawing the rider's view and the HUD between steps;
+// the bodies must agree at every step. Each run is a child process with a
+// private user folder.
+#include "program_child.h"
+
+#include "bike/pending/bike.h"
+#include "bike/physics/bike_setup.h"
+#include "bike/robots/autopilot.h"
+#include "bike/robots/line_planner.h"
+#include "bike/robots/line_store.h"
+#include "foundation/gl/view.h"
+#include "game/hud/hud.h"
+#include "game/race/race_setup.h"
+#include "game/race/race_state.h"
+#include "game/race/race_step.h"
+#include "game/render/cameras.h"
+#include "game/settings/settings.h"
+#include "platform/window/window.h"
+#include "track/objects/timing.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+constexpr int robots = 4;
+constexpr int laps = 2;
+constexpr int step_limit = 8 * 60 * 128;
+constexpr int stall_limit = 3 * 128;  // steps without advancing along the path
+// Software drawing of every step of two laps outlasts the test's timeout:
+// the drawn run draws every step through the start, the launch and the
+// first stretches, and then every 32nd step.
+constexpr int drawn_every_step = 3000;
+const char* const personalities[robots] = {"zoff", "quonta", "pell", "tester"};
+
+// Hash of every body's position, orientation and velocities.
+uint64_t bodies_digest()
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const dReal* v, int n) {
+        const auto* p = reinterpret_cast<const uint8_t*>(v);
+        for (size_t k = 0; k < size_t(n) * sizeof(dReal); k++)
+            h = (h ^ p[k]) * 1099511628211ull;
+    };
+    for (const bike* b : bikes) {
+        if (!b)
+            continue;
+        for (dBodyID body : b->bodies) {
+            mix(dBodyGetPosition(body), 3);
+            mix(dBodyGetQuaternion(body), 4);
+            mix(dBodyGetLinearVel(body), 3);
+            mix(dBodyGetAngularVel(body), 3);
+        }
+    }
+    return h;
+}
+
+// The planner's two-lap time in steps by plan type 0: its first lap and
+// one normal lap, from the gate drop.
+int planned_race_steps()
+{
+    std::vector<plan_links> links(size_t(std::max({timing.first_lap_timed, timing.normal_lap_timed, 2})));
+    plan_matrix d;
+    lines_plan(links, d, timing.first_lap_timed, timing.normal_lap_timed, 0);
+    int f = 0;
+    for (int x = 0; x < lines_per_segment; x++)
+        if (d[size_t(x)][size_t(x)] < d[size_t(f)][size_t(f)])
+            f = x;
+    int normal = d[size_t(f)][size_t(f)];
+    lines_plan(links, d, 0, timing.first_lap_timed, 0);
+    int first = plan_no_chain;
+    for (int x = 0; x < lines_per_segment; x++)
+        first = std::min(first, d[size_t(x)][size_t(f)]);
+    return first + (laps - 1) * normal;
+}
+
+void draw_frame()
+{
+    const frame_info* f = gl_begin_frame(program.window);
+    if (!f)
+        return;
+    // A small corner of the window keeps software drawing quick.
+    int w = std::min(f->width, 160), h = std::min(f->height, 120);
+    program.viewport_width = w;
+    program.viewport_height = h;
+    glViewport(0, 0, w, h);
+    view_set_projection(float(w), float(h), settings.fov.value);
+    render_view_from_body(bike_get_rider_body(bikes[viewed_slot]), viewed_slot);
+    hud_draw(viewed_slot);
+    hud_draw_results(viewed_slot);
+    gl_end_frame(program.window);
+}
+
+// In the child: the race, checked as it runs; the body digests of every
+// step go to "digests" in the home folder.
+int race_child(const std::string& home, bool draw)
+{
+    if (!program_child_startup(home, {"--track", "pinegully", "--width", "320", "--height", "240"}))
+        return 10;
+    int codes[max_riders] = {};
+    for (int i = 0; i < robots; i++)
+        codes[i] = lineup_robot;
+    race_reset(codes, 0, 0, 0, laps, 0);
+    for (int i = 0; i < robots; i++)
+        autopilot_set_personality(bikes[i], personalities[i]);
+    int planned = planned_race_steps();
+    int last_seen[robots], advanced[robots], worst[robots] = {}, worst_at[robots] = {};
+    for (int i = 0; i < robots; i++) {
+        last_seen[i] = bikes[i]->robot_last_advance_tick;
+        advanced[i] = race_start_tick;
+    }
+    std::vector<uint64_t> digests;
+    while (!race_over && race_clock < step_limit) {
+        race_tick();
+        if (draw && (race_clock <= drawn_every_step || race_clock % 32 == 0))
+            draw_frame();
+        digests.push_back(bodies_digest());
+        for (int i = 0; i < robots; i++) {
+            const bike* b = bikes[i];
+            if (b->robot_last_advance_tick != last_seen[i]) {
+                last_seen[i] = b->robot_last_advance_tick;
+                advanced[i] = race_clock;
+            }
+            int still = b->finished ? 0 : race_clock - std::max(advanced[i], race_start_tick);
+            if (still > worst[i]) {
+                worst[i] = still;
+                worst_at[i] = race_clock;
+            }
+        }
+    }
+    EXPECT_TRUE(race_over) << "at step " << race_clock;
+    for (int i = 0; i < robots; i++) {
+        const bike* b = bikes[i];
+        SCOPED_TRACE(personalities[i]);
+        EXPECT_TRUE(b->finished) << b->gates_passed << " gates";
+        EXPECT_LE(worst[i], stall_limit) << "standing at step " << worst_at[i];
+        int missed = 0;
+        for (int t : b->gate_ticks)
+            missed += t == -1;
+        EXPECT_EQ(missed, 0);
+        int last = b->gate_ticks.count > 0 ? b->gate_ticks[b->gate_ticks.count - 1] : 0;
+        EXPECT_LE(last, race_start_tick + planned * 3 / 2) << "planned " << planned;
+        std::fprintf(stderr, "%s: %d gates, last at %d, planned %d, start %d, worst stand %d at %d\n",
+                     personalities[i], b->gates_passed, last, planned, race_start_tick, worst[i], worst_at[i]);
+    }
+    shell_shutdown();
+    std::ofstream out(home + "/digests", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(digests.data()), std::streamsize(digests.size() * sizeof(uint64_t)));
+    return out ? 0 : 12;
+}
+
+std::vector<uint64_t> run_race(int run, bool draw, const scratch_folder& made)
+{
+    std::string home = program_child_home(run, made);
+    program_child_run(run, [&] { return race_child(home, draw); });
+    std::ifstream in(home + "/digests", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint64_t> out(bytes.size() / sizeof(uint64_t));
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(uint64_t));
+    return out;
+}
+
+TEST(RobotPinegully, EveryPersonalityRidesTwoLapsCleanlyDrawnOrNot)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (the test script runs Xvfb)";
+    scratch_folder first_home("rv_robot_pinegully");
+    std::vector<uint64_t> plain = run_race(1, false, first_home);
+    ASSERT_FALSE(plain.empty());
+    scratch_folder second_home("rv_robot_pinegully");
+    std::vector<uint64_t> drawn = run_race(2, true, second_home);
+    ASSERT_EQ(plain.size(), drawn.size());
+    for (size_t k = 0; k < plain.size(); k++)
+        ASSERT_EQ(plain[k], drawn[k]) << "step " << k + 1;
+}
+
+}  // namespace
