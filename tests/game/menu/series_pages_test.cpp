@@ -411,6 +411,8 @@ public:
         }
         if (player >= 0) {
             EXPECT_EQ(slot_kind[player], slot_local_player);
+            // Over the line itself, not only timed out behind the leader.
+            EXPECT_EQ(bikes[player]->finished, 1);
         }
         for (int i = 0; i < max_riders && !race_over; ++i)
             if (bikes[i]) {
