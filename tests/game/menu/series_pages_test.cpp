@@ -371,3 +371,127 @@ TEST_F(series_pages, EventsRecordedThroughTheRaceSetUp)
 }
 
 }  // namespace
+
+#include "bike/robots/autopilot.h"
+#include "game/race/race_step_calls.h"
+
+namespace {
+
+// The robot controller rides the player's bike before its own step; the
+// slot stays the player's.
+void controller_rides_player(bike* b, const race_clock_view& race)
+{
+    if (b->slot >= 0 && b->slot < max_riders && slot_kind[b->slot] == slot_local_player) {
+        if (b->personality == 0)
+            autopilot_set_personality(b, "zoff");
+        race_real_calls.autopilot(b, race);
+    }
+    race_real_calls.bike_step(b, race);
+}
+
+class series_run : public series_pages {
+public:
+    void TearDown() override
+    {
+        race_calls = race_real_calls;
+        series_pages::TearDown();
+    }
+    // The running race to its end through the main loop, some simulated
+    // seconds a turn; false when ten simulated minutes were not enough.
+    bool race_to_the_end()
+    {
+        int player = -1;
+        for (int i = 0; i < max_riders; ++i)
+            if (bikes[i] && slot_kind[i] == slot_local_player)
+                player = i;
+        EXPECT_GE(player, 0);
+        while (!race_over && race_clock < 10 * 60 * 128 && !quit_requested) {
+            program.target_time += 2;
+            turn();
+        }
+        if (player >= 0) {
+            EXPECT_EQ(slot_kind[player], slot_local_player);
+            // Over the line itself, not only timed out behind the leader.
+            EXPECT_EQ(bikes[player]->finished, 1);
+        }
+        for (int i = 0; i < max_riders && !race_over; ++i)
+            if (bikes[i]) {
+                ADD_FAILURE() << "slot " << i << ": " << bikes[i]->gates_passed << " gates at step "
+                              << race_clock;
+            }
+        return race_over;
+    }
+};
+
+// Two events of a series raced to their finish, the player's bike ridden by
+// the robot controller, every start made through the menu pages by keys.
+TEST_F(series_run, TwoEventsRacedToTheFinish)
+{
+    std::string zeros;  // the other 37 points
+    for (int i = 0; i < 37; ++i)
+        zeros += " 0";
+    const std::string moto = "25 22 20" + zeros + "\n";
+    put("e2e.series", "E2E\n2 Novice\n20 25\n2\n"
+                      "\"Moto 1\" pinegully 0 1\n" + moto + "0 0 0" + zeros + "\n"
+                      "\"Moto 2\" pinegully 0 1\n" + moto + "50 40 30" + zeros + "\n");
+    start(640, 480);
+    race_calls.bike_step = controller_rides_player;
+    ASSERT_EQ(index_of("e2e.series"), 0);
+
+    open_series(0);
+    downs(1);
+    enter();  // "Enter Next Event"
+    ASSERT_EQ(series_running_event.series, 0);
+    ASSERT_EQ(menu_mode, menu_page::none);
+    EXPECT_EQ(grid_at({0, 1, 2, 3}), "20 25 P none ");
+    ASSERT_TRUE(race_to_the_end());
+    EXPECT_EQ(series_running_event.series, -1);
+    std::vector<std::vector<int>> rows = rows_of(user_file("e2e.series_standings"));
+    ASSERT_EQ(rows.size(), 1u);
+    std::vector<int> sorted = rows[0];
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(sorted, (std::vector<int>{1, 2, 3}));
+
+    open_series(0);
+    downs(1);
+    enter();  // event 2, worst first on gates 6, 8, 10
+    ASSERT_EQ(series_running_event.series, 0);
+    std::string want;
+    for (int place = 3; place >= 1; --place)
+        for (int r = 0; r < 3; ++r)
+            if (rows[0][size_t(r)] == place)
+                want += r == 2 ? "P " : r == 0 ? "20 " : "25 ";
+    EXPECT_EQ(grid_at({6, 8, 10}), want);
+    EXPECT_EQ(grid_at({0, 1, 2}), "none none none ");
+    ASSERT_TRUE(race_to_the_end());
+    EXPECT_EQ(series_running_event.series, -1);
+    rows = rows_of(user_file("e2e.series_standings"));
+    ASSERT_EQ(rows.size(), 2u);
+    sorted = rows[1];
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3}));
+
+    // The round: moto points of both motos, ties to the better second moto.
+    const int moto_points[] = {25, 22, 20}, round_points[] = {50, 40, 30};
+    std::array<int, 3> total{}, rank{};
+    for (int r = 0; r < 3; ++r)
+        total[size_t(r)] = moto_points[rows[0][size_t(r)] - 1] + moto_points[rows[1][size_t(r)] - 1];
+    for (int r = 0; r < 3; ++r)
+        for (int o = 0; o < 3; ++o)
+            rank[size_t(r)] += total[size_t(o)] > total[size_t(r)] ||
+                               (total[size_t(o)] == total[size_t(r)] && rows[1][size_t(o)] < rows[1][size_t(r)]);
+    open_series(0);
+    turn();
+    const series_record& s = series_list[0];
+    EXPECT_EQ(s.events_done, 2);
+    EXPECT_EQ(series_next_event_text(s), "E2E Final Standings");
+    for (const series_standing& row : series_block_standings(s, 0))
+        EXPECT_EQ(row.total, round_points[rank[size_t(row.rider)]]) << row.rider;
+
+    std::string kept = user_file("e2e.series_standings");
+    shell_shutdown();
+    running = false;
+    EXPECT_EQ(user_file("e2e.series_standings"), kept);
+}
+
+}  // namespace
