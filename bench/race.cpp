@@ -139,14 +139,14 @@ int main(int argc, char** argv)
         double took = std::chrono::duration<double>(steady::now() - t0).count();
         if (took > worst) {
             worst = took;
-            worst_at = race_clock - 1;
+            worst_at = race.race_clock - 1;
         }
     }
     double direct = std::chrono::duration<double>(steady::now() - begin).count();
     double step_us = direct / direct_steps * 1e6;
     double ratio = spent.world > 0 ? direct / spent.world : 0;
     std::printf("race bench on %s\n", bench_machine().c_str());
-    std::printf("%d robots on pinegully, 50 laps, Novice lines; start at step %d\n", riders, race_start_tick);
+    std::printf("%d robots on pinegully, 50 laps, Novice lines; start at step %d\n", riders, race.race_start_tick);
     std::printf("race_tick alone, %d steps: %.1f us per step, %.0f steps/s (goal >= %.0f, ratio %.2f), "
                 "%.2f simulated s per real s\n",
                 direct_steps, step_us, 1e6 / step_us, goal_steps, 1e6 / step_us / goal_steps, 1e6 / step_us / 128);
@@ -157,7 +157,7 @@ int main(int argc, char** argv)
 
     // Phase 2: the main loop under --warp for the rest of the time.
     spent = {};
-    int clock0 = race_clock;
+    int clock0 = race.race_clock;
     steady::time_point loop_start = steady::now();
     double elapsed = 0;
     int turns = 0;
@@ -167,7 +167,7 @@ int main(int argc, char** argv)
         elapsed = std::chrono::duration<double>(steady::now() - loop_start).count();
     }
     quit_requested = 1;
-    int steps = race_clock - clock0;
+    int steps = race.race_clock - clock0;
     double loop_rate = steps / 128.0 / std::max(elapsed, 1e-9);
     std::printf("main loop under --warp, %d turns, %d steps in %.1f s: %.2f simulated s per real s "
                 "(goal >= %.0f, ratio %.2f)\n",

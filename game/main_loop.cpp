@@ -40,7 +40,7 @@
 
 static bool loop_own_rider()
 {
-    return slot_kind[viewed_slot] == slot_local_player;
+    return race.slot_kind[race.viewed_slot] == slot_local_player;
 }
 
 static void loop_choose_view_mode()
@@ -50,7 +50,7 @@ static void loop_choose_view_mode()
     if (loop_own_rider() && program.view_mode != view_editor && program.view_mode != view_rider &&
         program.view_mode != view_chase)
         program.view_mode = view_rider;
-    if (!bikes[viewed_slot])
+    if (!bikes[race.viewed_slot])
         program.view_mode = view_free_camera;
     if (!track_loaded())
         program.view_mode = view_no_track;
@@ -96,14 +96,14 @@ static void loop_draw_scene()
 {
     switch (program.view_mode) {
     case view_rider:
-        render_view_from_body(bike_get_rider_body(bikes[viewed_slot]), viewed_slot);
+        render_view_from_body(bike_get_rider_body(bikes[race.viewed_slot]), race.viewed_slot);
         if (options.show_hud)
-            hud_draw(viewed_slot);
+            hud_draw(race.viewed_slot);
         break;
     case view_chase:
         camera_chase_draw();
         if (options.show_hud)
-            hud_draw(viewed_slot);
+            hud_draw(race.viewed_slot);
         break;
     case view_free_camera:
         camera_free_draw();
@@ -132,11 +132,11 @@ static int loop_frame()
     view_set_projection(float(f->width), float(f->height), settings.fov.value);
     loop_draw_scene();
     if (options.show_hud)
-        hud_draw_results(viewed_slot);
+        hud_draw_results(race.viewed_slot);
     screenshot_take_if_requested(f->width, f->height);
-    if (options.record_video && !paused && program.view_mode != view_no_track)
+    if (options.record_video && !race.paused && program.view_mode != view_no_track)
         loop_write_video_frame();
-    if (paused && options.show_pause)
+    if (race.paused && options.show_pause)
         loop_draw_banner("Paused", 1);
     if (loop_own_rider() && net_socket != -1 && net_grid_position == 40)
         loop_draw_banner("Warmup mode - collisions disabled", 28);
@@ -151,7 +151,7 @@ static void loop_engine_sounds()
     if (!program.audio)
         return;
     float g;
-    if (paused || program.view_mode == view_editor)
+    if (race.paused || program.view_mode == view_editor)
         g = 0;
     else if (menu_mode == menu_page::none)
         g = 1;
@@ -198,7 +198,7 @@ static void loop_steps(double now)
         double deadline = now - (program.target_time - program.simulated_time);
         if (!step_input(deadline))
             continue;
-        if (!paused && program.view_mode != view_no_track &&
+        if (!race.paused && program.view_mode != view_no_track &&
             (net_socket == -1 || net_server_tick > 0)) {
             race_tick();
             loop_record_audio();
@@ -210,14 +210,14 @@ static void loop_steps(double now)
 // with everyone one gate further down. A race without riders waits.
 static void loop_warp_next_race()
 {
-    if (race_order_count == 0 || race_lap_of(race_order[0].checkpoints) < final_lap)
+    if (race.race_order_count == 0 || race_lap_of(race.race_order[0].checkpoints) < race.final_lap)
         return;
     int rotated[max_riders];
     for (int i = 0; i < max_riders; ++i)
-        rotated[(i + 1) % max_riders] = lineup[i];
+        rotated[(i + 1) % max_riders] = race.lineup[i];
     for (int i = 0; i < max_riders; ++i)
-        lineup[i] = rotated[i];
-    race_reset(lineup, 0, settings.record.current, int(settings.minutes.value * 60 / step_dt),
+        race.lineup[i] = rotated[i];
+    race_reset(race.lineup, 0, settings.record.current, int(settings.minutes.value * 60 / step_dt),
                int(settings.laps.value), settings.skill.current);
 }
 
@@ -231,7 +231,7 @@ int main_loop_turn()
     double now;
     double advance = frame_measure(&program.loop_clock, options.warp, options.lock_fps, &now);
     if (net_socket != -1)
-        advance *= net_clock_factor(net_server_tick, race_clock, race_start_tick);
+        advance *= net_clock_factor(net_server_tick, race.race_clock, race.race_start_tick);
     program.target_time += advance;
     program.game_clock += advance;
     console_set_clock(program.game_clock);

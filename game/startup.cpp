@@ -188,15 +188,15 @@ static void startup_first_race(bool have_demo)
 {
     for (int i = 0; i < max_riders; ++i) {
         bikes[i] = nullptr;
-        slot_kind[i] = slot_from_outside;
-        lineup[i] = lineup_empty;
+        race.slot_kind[i] = slot_from_outside;
+        race.lineup[i] = lineup_empty;
     }
-    race_order_count = 0;
+    race.race_order_count = 0;
     if (!have_demo)
-        lineup[0] = lineup_robot;
+        race.lineup[0] = lineup_robot;
     if (track_folder) {
         track_folder = nullptr;
-        race_reset(lineup, have_demo, 0, 0, 1000, settings.skill.current);
+        race_reset(race.lineup, have_demo, 0, 0, 1000, settings.skill.current);
     }
 }
 
@@ -345,7 +345,7 @@ void shell_shutdown()
         bike_destroy(b);
         b = nullptr;
     }
-    race_order_count = 0;
+    race.race_order_count = 0;
     log_printf("Finished deallocating bikes\n");
 
     demo_play_close();

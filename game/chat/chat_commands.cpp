@@ -75,7 +75,7 @@ bool demo_name_usable(std::string_view name)
 
 void name_demo(const char* rest)
 {
-    if (!demo_recording() || time_trial) {
+    if (!demo_recording() || race.time_trial) {
         console_print("Not currently recording a demo");
         return;
     }

@@ -31,7 +31,7 @@ std::string demo_play_path()
 {
     if (options.demo_argument)
         return options.demo_argument;
-    if (time_trial && track_folder)
+    if (race.time_trial && track_folder)
         return std::string("@") + track_folder + "/fastlap.rvdemo";
     return "@demos/default.rvdemo";
 }
@@ -55,17 +55,17 @@ int demo_play_refuse(const std::string& path, const char* reason)
 int demo_fully_watched()
 {
     for (int i = 0; i < max_riders; i++)
-        if (bikes[i] && slot_kind[i] != slot_from_outside)
+        if (bikes[i] && race.slot_kind[i] != slot_from_outside)
             return 0;
     return 1;
 }
 
 void demo_seek_accurately(float seconds)
 {
-    int target = int(race_clock + seconds / race_dt);
+    int target = int(race.race_clock + seconds / race_dt);
     int saved = roost_frequency;
     roost_frequency = 0;
-    while (race_clock < target && play_file)
+    while (race.race_clock < target && play_file)
         race_tick();
     roost_frequency = saved;
 }
@@ -81,7 +81,7 @@ void demo_rewind_gates(int c)
             if (t != -1 && t <= c)
                 break;
             bike_set_gate_count(b, n - 1);
-            race_over = 0;
+            race.race_over = 0;
         }
     }
     race_check_finish();
@@ -121,9 +121,9 @@ int demo_play_open()
     header = std::move(h);
     play_offset = header.header_length;
     track_name = header.track;
-    race_start_tick = header.start_tick;
-    race_length = header.length;
-    race_laps = header.laps;
+    race.race_start_tick = header.start_tick;
+    race.race_length = header.length;
+    race.race_laps = header.laps;
     return 1;
 }
 
@@ -151,7 +151,7 @@ void demo_play_frame()
     int left = header.rider_count;
     uint8_t record[packed_bike_state_size];
     for (int i = 0; i < max_riders && left > 0; i++) {
-        if (!bikes[i] || slot_kind[i] != slot_from_outside)
+        if (!bikes[i] || race.slot_kind[i] != slot_from_outside)
             continue;
         int got = file_read(play_file.get(), record, size);
         play_offset += got;
@@ -160,7 +160,7 @@ void demo_play_frame()
             std::span<const uint8_t> whole(record, size_t(size));
             if (apply_hook)
                 apply_hook(i, whole);
-            bike_unpack_state(bikes[i], whole, header.version, 1, race_clock);
+            bike_unpack_state(bikes[i], whole, header.version, 1, race.race_clock);
         }
         left--;
     }
@@ -176,14 +176,14 @@ void demo_seek(float seconds)
         demo_seek_accurately(seconds);
         return;
     }
-    int64_t f = std::max<int64_t>(int64_t(race_clock + seconds / race_dt - 2), 0);
+    int64_t f = std::max<int64_t>(int64_t(race.race_clock + seconds / race_dt - 2), 0);
     int64_t at = header.header_length + f * header.rider_count * demo_record_size(header.version);
     if (!demo_seek_within(at))
         return;
     int c = int(f + 2);
-    if (c < race_clock)
+    if (c < race.race_clock)
         demo_rewind_gates(c);
-    race_clock = c;
+    race.race_clock = c;
     demo_play_frame();
     demo_play_frame();
 }

@@ -25,10 +25,10 @@ int demo_holds(int slot)
     if (!bikes[slot])
         return 0;
     if (net_socket == -1)
-        return slot_kind[slot] == slot_local_player || slot_kind[slot] == slot_robot;
+        return race.slot_kind[slot] == slot_local_player || race.slot_kind[slot] == slot_robot;
     if (net_grid_position < max_riders)
         return 1;
-    return slot_kind[slot] != slot_local_player;
+    return race.slot_kind[slot] != slot_local_player;
 }
 
 std::string name_or_empty(const char* s)
@@ -47,15 +47,15 @@ void demo_record_fail()
 void demo_record_open()
 {
     demo_record_close();
-    record_path = time_trial && track_folder ? std::string("@") + track_folder + "/lastlap.rvdemo"
+    record_path = race.time_trial && track_folder ? std::string("@") + track_folder + "/lastlap.rvdemo"
                                              : std::string("@demos/default.rvdemo");
     record_file.reset(file_open(record_path.c_str(), "wb"));
     if (!record_file)
         return;
     demo_header h;
-    h.length = race_length;
-    h.laps = race_laps;
-    h.start_tick = race_start_tick;
+    h.length = race.race_length;
+    h.laps = race.race_laps;
+    h.start_tick = race.race_start_tick;
     h.track = track_folder ? track_folder : "";
     for (int i = 0; i < max_riders; i++) {
         if (!demo_holds(i))
@@ -77,7 +77,7 @@ void demo_record_frame()
 {
     if (!record_file)
         return;
-    int t = race_clock - online_lag;
+    int t = race.race_clock - online_lag;
     if (net_socket != -1 && t < 0)
         return;
     packed_bike_state s;

@@ -29,7 +29,7 @@ constexpr float map_scale = 0.46680502547313985f;
 
 std::span<const race_order_entry> live_order()
 {
-    return {race_order.data(), size_t(std::clamp(race_order_count, 0, max_riders))};
+    return {race.race_order.data(), size_t(std::clamp(race.race_order_count, 0, max_riders))};
 }
 
 void blend_textured(unsigned texture)
@@ -128,11 +128,11 @@ void draw_pitboard(const bike* b, std::span<const race_order_entry> order, int p
     glTranslatef(0, -2, 0);
     glScalef(1.25f, 1.25f, 1);
     int laps = bike_laps_completed(b, race_lap_rules());
-    text_line(hud_lap_place_text(laps, std::max(position, 0), time_trial));
+    text_line(hud_lap_place_text(laps, std::max(position, 0), race.time_trial));
     text_line(hud_gap_text(hud_gap_ticks(order, position)));
     int best_lap = 0;
-    float last = time_trial ? float(last_lap_ticks * race_dt) : hud_last_lap_seconds(b);
-    float best = time_trial ? float(best_lap_ticks * race_dt) : hud_best_lap_seconds(b, &best_lap);
+    float last = race.time_trial ? float(race.last_lap_ticks * race_dt) : hud_last_lap_seconds(b);
+    float best = race.time_trial ? float(race.best_lap_ticks * race_dt) : hud_best_lap_seconds(b, &best_lap);
     text_line(hud_last_text(last));
     text_line(hud_best_text(best));
     glPopMatrix();
@@ -244,7 +244,7 @@ void draw_map(int slot)
 void draw_event_name()
 {
     const char* name = series_event_name();
-    double seconds = race_clock * race_dt;
+    double seconds = race.race_clock * race_dt;
     if (!name || seconds >= 3)
         return;
     glPushMatrix();

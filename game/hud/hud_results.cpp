@@ -110,14 +110,14 @@ void draw_penalties(std::span<const race_order_entry> order)
 // 1 when the table was drawn.
 int draw_results_table(int slot)
 {
-    int count = std::clamp(race_order_count, 0, max_riders);
-    if (count == 0 || !bikes[race_order[0].slot] || !bikes[race_order[0].slot]->finished)
+    int count = std::clamp(race.race_order_count, 0, max_riders);
+    if (count == 0 || !bikes[race.race_order[0].slot] || !bikes[race.race_order[0].slot]->finished)
         return 0;
-    std::span<const race_order_entry> order{race_over ? race_results.data() : race_order.data(), size_t(count)};
+    std::span<const race_order_entry> order{race.race_over ? race.race_results.data() : race.race_order.data(), size_t(count)};
     glPushMatrix();
     glTranslatef(0.25f, -0.25f, 0);
     band(0, 0, 0, 0.25f, 0, 1, table_width, -0.5f);
-    const char* title = race_over ? "Final Results" : "Unofficial Results";
+    const char* title = race.race_over ? "Final Results" : "Unofficial Results";
     text_at(table_width / 2, 0.5f, 1, title);
     draw_headers();
     int drawn = 0;
@@ -126,9 +126,9 @@ int draw_results_table(int slot)
         if (b && b->finished)
             draw_row(order, i, slot, drawn++);
     }
-    if (race_over) {
+    if (race.race_over) {
         glTranslatef(0, -1, 0);
-        text_at(0, 0, dim, hud_total_time_text(order[0].tick - race_start_tick));
+        text_at(0, 0, dim, hud_total_time_text(order[0].tick - race.race_start_tick));
         glTranslatef(0, -2, 0);
         draw_penalties(order);
     }
@@ -167,9 +167,9 @@ void draw_overlays()
         program.loop_clock.longest = 0;
     }
     if (draw_time)
-        overlay_line(hud_time_text(race_clock - race_start_tick));
+        overlay_line(hud_time_text(race.race_clock - race.race_start_tick));
     if (draw_ping && net_socket != -1 && net_grid_position >= 0 && net_grid_position < max_riders)
-        overlay_line(hud_ping_text(net_ping_steps, net_server_tick - race_clock));
+        overlay_line(hud_ping_text(net_ping_steps, net_server_tick - race.race_clock));
     if (options.draw_render_stats)
         draw_render_stats();
     for (int k = std::clamp(console.recent, 0, console_max_recent) - 1; k >= 0; --k)

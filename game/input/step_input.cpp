@@ -46,12 +46,12 @@ bool online()
 
 bool own_rider()
 {
-    return slot_kind[viewed_slot] == 0;
+    return race.slot_kind[race.viewed_slot] == 0;
 }
 
 bike* viewed_bike()
 {
-    return viewed_slot >= 0 && viewed_slot < max_riders ? bikes[viewed_slot] : nullptr;
+    return race.viewed_slot >= 0 && race.viewed_slot < max_riders ? bikes[race.viewed_slot] : nullptr;
 }
 
 bool pressed_binding(const menu_binding* b, int code, int pressed)
@@ -99,16 +99,16 @@ void next_view_mode()
 
 void switch_rider(int direction)
 {
-    if (race_order_count <= 0)
+    if (race.race_order_count <= 0)
         return;
-    int i = race_order_count;
-    for (int k = 0; k < race_order_count; k++)
-        if (race_order[k].slot == viewed_slot) {
+    int i = race.race_order_count;
+    for (int k = 0; k < race.race_order_count; k++)
+        if (race.race_order[k].slot == race.viewed_slot) {
             i = k;
             break;
         }
-    i = direction < 0 ? std::max(i - 1, 0) : std::min(i + 1, race_order_count - 1);
-    viewed_slot = race_order[i].slot;
+    i = direction < 0 ? std::max(i - 1, 0) : std::min(i + 1, race.race_order_count - 1);
+    race.viewed_slot = race.race_order[i].slot;
 }
 
 // The keys of the race view, the first that matches taking the event.
@@ -125,10 +125,10 @@ void race_view_key(int code, int pressed)
     if (program.view_mode == view_editor && editor_key(code, pressed))
         return;
     if (pressed_binding(ui.pause, code, pressed) && !online()) {
-        paused = !paused;
+        race.paused = !race.paused;
         return;
     }
-    if (pressed_binding(ui.step, code, pressed) && paused) {
+    if (pressed_binding(ui.step, code, pressed) && race.paused) {
         race_tick();
         return;
     }
@@ -230,7 +230,7 @@ void sum_controls()
 void drive()
 {
     if (own_rider()) {
-        if (time_trial && controls[control_back_up] > 0.5f &&
+        if (race.time_trial && controls[control_back_up] > 0.5f &&
             settings.time_trial_abort.current == 1)
             race_time_trial_restart();
         if (bike* b = viewed_bike())
@@ -239,7 +239,7 @@ void drive()
         chase_orbit_step(controls);
     } else if (program.view_mode == view_free_camera) {
         bike* b = viewed_bike();
-        free_camera_step(controls, b ? bike_get_frame_body(b) : nullptr, paused,
+        free_camera_step(controls, b ? bike_get_frame_body(b) : nullptr, race.paused,
                          step_input_track_loaded() ? current_terrain : nullptr);
     }
 }
@@ -275,7 +275,7 @@ int step_input(double deadline)
         drive();
     }
     if (online())
-        paused = 0;
+        race.paused = 0;
     net_update();
     if (!step_input_track_loaded())
         program.view_mode = view_no_track;
@@ -284,7 +284,7 @@ int step_input(double deadline)
 
 void step_input_test_reset()
 {
-    paused = 0;
+    race.paused = 0;
     controls.fill(0);
     for (control_map_row& row : control_map())
         row.value = 0;

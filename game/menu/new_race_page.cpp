@@ -50,16 +50,16 @@ std::array<const menu_rect*, last_row + 1> hover = hover_rows();
 void new_race_start()
 {
     for (int i = 0; i < gate_count; ++i)
-        lineup[i] = settings.slot[size_t(i)].current;
-    menu_start_race({lineup, 0, settings.record.current,
+        race.lineup[i] = settings.slot[size_t(i)].current;
+    menu_start_race({race.lineup, 0, settings.record.current,
                      int(settings.minutes.value * 60 / step_dt), int(settings.laps.value),
                      settings.skill.current});
     int r = (options.lineup_rotation % gate_count + gate_count) % gate_count;
     int rotated[gate_count];
     for (int i = 0; i < gate_count; ++i)
-        rotated[(i + r) % gate_count] = lineup[i];
+        rotated[(i + r) % gate_count] = race.lineup[i];
     for (int i = 0; i < gate_count; ++i) {
-        lineup[i] = rotated[i];
+        race.lineup[i] = rotated[i];
         settings.slot[size_t(i)].current = rotated[i];
     }
 }

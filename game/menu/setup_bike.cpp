@@ -32,9 +32,9 @@ menu_bike_setters menu_bike_calls = menu_bike_calls_default;
 
 bike* menu_local_bike()
 {
-    if (viewed_slot < 0 || viewed_slot >= max_riders)
+    if (race.viewed_slot < 0 || race.viewed_slot >= max_riders)
         return nullptr;
-    if (slot_kind[viewed_slot] != slot_local_player)
+    if (race.slot_kind[race.viewed_slot] != slot_local_player)
         return nullptr;
-    return bikes[viewed_slot];
+    return bikes[race.viewed_slot];
 }

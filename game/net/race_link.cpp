@@ -50,13 +50,13 @@ static int link_pack_bike(int slot, std::span<uint8_t, net_bike_state_size> out)
 
 static int link_remote_bike(int slot)
 {
-    return slot_bike(slot) && slot_kind[slot] == slot_from_outside;
+    return slot_bike(slot) && race.slot_kind[slot] == slot_from_outside;
 }
 
 static void link_apply_state(int slot, std::span<const uint8_t, net_bike_state_size> state, int steps)
 {
     if (bike* b = slot_bike(slot))
-        bike_unpack_state(b, state, 5, steps, race_clock);
+        bike_unpack_state(b, state, 5, steps, race.race_clock);
 }
 
 static int link_gate_count(int slot, int* count, int* step)
@@ -115,8 +115,8 @@ void net_install_race_hooks()
     h.track_known = link_track_known;
     h.set_up = link_set_up;
     h.track_matches = link_track_matches;
-    h.race_step = [] { return race_clock; };
-    h.set_race_step = [](int step) { race_clock = step; };
+    h.race_step = [] { return race.race_clock; };
+    h.set_race_step = [](int step) { race.race_clock = step; };
     h.pack_bike = link_pack_bike;
     h.remote_bike = link_remote_bike;
     h.apply_state = link_apply_state;

@@ -26,7 +26,7 @@ int race_heard_lately(int slot)
 {
     if (slot == net_client.slot)
         return 1;
-    uint32_t since = uint32_t(race_clock) - net_client.last_state_tick[size_t(slot)];
+    uint32_t since = uint32_t(race.race_clock) - net_client.last_state_tick[size_t(slot)];
     return double(since) * race_dt < 1.0;
 }
 
@@ -34,16 +34,16 @@ void race_place_remote_riders()
 {
     for (int i = 0; i < max_riders; i++) {
         bike* b = bikes[i];
-        if (!b || slot_kind[i] != slot_from_outside)
+        if (!b || race.slot_kind[i] != slot_from_outside)
             continue;
         if (net_grid_position >= max_riders) {
             packed_bike_state s;
-            bike_state_history_sample(i, s, race_clock - watch_lag);
-            bike_unpack_state(b, s, 5, 1, race_clock);
+            bike_state_history_sample(i, s, race.race_clock - watch_lag);
+            bike_unpack_state(b, s, 5, 1, race.race_clock);
             continue;
         }
         uint32_t last = net_client.last_state_tick[size_t(i)];
-        int d = race_clock - int(last);
+        int d = race.race_clock - int(last);
         if (last != 0 && d > 0)
             bike_extrapolate(b, std::min(d, extrapolate_most));
     }
@@ -54,7 +54,7 @@ void race_contacts_online()
     bike* heard[max_riders];
     int n = 0;
     for (int i = 0; i < max_riders; i++) {
-        if (!bikes[i] || slot_kind[i] != slot_from_outside || !race_heard_lately(i))
+        if (!bikes[i] || race.slot_kind[i] != slot_from_outside || !race_heard_lately(i))
             continue;
         race_calls.collide_skip(bikes[i]);
         heard[n++] = bikes[i];
@@ -63,10 +63,10 @@ void race_contacts_online()
     if (own < 0 || own >= max_riders || !bikes[own])
         return;
     bike* local = bikes[own];
-    race_calls.collide_track(local, race_clock);
+    race_calls.collide_track(local, race.race_clock);
     if (net_grid_position >= max_riders)
         return;
     util_heap_sort(heard, n, sizeof(bike*), race_cmp_speed);
     for (int k = 0; k < n; k++)
-        race_calls.collide_bike_damped(local, heard[k], race_clock);
+        race_calls.collide_bike_damped(local, heard[k], race.race_clock);
 }

@@ -60,29 +60,29 @@ int stretch_ticks(const bike* b, int start, int end)
 
 void advance_final_lap()
 {
-    if (final_lap == race_open_lap) {
-        final_lap = race_lap_of(race_order[0].checkpoints) + race_laps + 1;
+    if (race.final_lap == race_open_lap) {
+        race.final_lap = race_lap_of(race.race_order[0].checkpoints) + race.race_laps + 1;
         return;
     }
     for (;;) {
-        int64_t g = final_lap - race_laps != 0 ? race_lap_end_gate(final_lap - race_laps) : 0;
+        int64_t g = race.final_lap - race.race_laps != 0 ? race_lap_end_gate(race.final_lap - race.race_laps) : 0;
         int in_time = 0;
-        for (int i = 0; i < race_order_count && !in_time; i++) {
-            int t = gate_time(bikes[race_order[size_t(i)].slot], g);
-            in_time = t > 0 && t < race_length;
+        for (int i = 0; i < race.race_order_count && !in_time; i++) {
+            int t = gate_time(bikes[race.race_order[size_t(i)].slot], g);
+            in_time = t > 0 && t < race.race_length;
         }
         if (!in_time)
             return;
-        final_lap++;
+        race.final_lap++;
     }
 }
 
 int all_finished()
 {
     bike_lap_rules rules = race_lap_rules();
-    const bike* leader = race_order_count > 0 ? bikes[race_order[0].slot] : nullptr;
-    for (int i = 0; i < race_order_count; i++) {
-        int slot = race_order[size_t(i)].slot;
+    const bike* leader = race.race_order_count > 0 ? bikes[race.race_order[0].slot] : nullptr;
+    for (int i = 0; i < race.race_order_count; i++) {
+        int slot = race.race_order[size_t(i)].slot;
         // Online, a rider silent for a second no longer holds the race open.
         if (race_online() && !race_heard_lately(slot))
             continue;
@@ -94,9 +94,9 @@ int all_finished()
 
 void settle_results()
 {
-    int n = collect_entries(race_results);
+    int n = collect_entries(race.race_results);
     for (int i = 0; i < n; i++) {
-        race_order_entry& e = race_results[size_t(i)];
+        race_order_entry& e = race.race_results[size_t(i)];
         const bike* b = bikes[e.slot];
         int p = race_penalty_ticks(b);
         int best = race_best_lap(b);
@@ -109,7 +109,7 @@ void settle_results()
         }
         e.tick += p;
     }
-    util_heap_sort(race_results.data(), n, sizeof(race_order_entry), race_cmp_order);
+    util_heap_sort(race.race_results.data(), n, sizeof(race_order_entry), race_cmp_order);
 }
 
 void print_time(data_file* f, int ms)
@@ -157,8 +157,8 @@ int race_avg_split_ticks(int start, int end)
 {
     int64_t sum = 0;
     int riders = 0;
-    for (int r = 0; r < race_order_count; r++) {
-        const bike* b = bikes[race_order[size_t(r)].slot];
+    for (int r = 0; r < race.race_order_count; r++) {
+        const bike* b = bikes[race.race_order[size_t(r)].slot];
         if (start < first_lap()) {
             int t = stretch_ticks(b, start, end);
             if (t >= 0) {
@@ -228,20 +228,20 @@ int race_best_lap(const bike* b)
 
 void race_check_finish()
 {
-    if (race_over)
+    if (race.race_over)
         return;
-    race_order_count = collect_entries(race_order);
-    int leader_lap = race_order_count > 0 ? race_lap_of(race_order[0].checkpoints) : 0;
-    if (half_way_lap == race_open_lap && race_clock >= race_length / 2)
-        half_way_lap = leader_lap + 1;
-    if (race_clock >= race_length)
+    race.race_order_count = collect_entries(race.race_order);
+    int leader_lap = race.race_order_count > 0 ? race_lap_of(race.race_order[0].checkpoints) : 0;
+    if (race.half_way_lap == race_open_lap && race.race_clock >= race.race_length / 2)
+        race.half_way_lap = leader_lap + 1;
+    if (race.race_clock >= race.race_length)
         advance_final_lap();
     if (!all_finished())
         return;
     settle_results();
-    if (race_order_count > 0 && bikes[race_results[0].slot]->finished)
+    if (race.race_order_count > 0 && bikes[race.race_results[0].slot]->finished)
         race_write_log("@results.txt", long(std::time(nullptr)));
-    race_over = 1;
+    race.race_over = 1;
     series_record_result();
 }
 
@@ -251,25 +251,25 @@ int race_write_log(const char* path, long date)
     if (!f)
         return 0;
     bike_lap_rules rules = race_lap_rules();
-    file_printf(f, "Time=%.2f|Laps=%d|Track=%s|Date=%ld\r\n", race_length * race_dt, race_laps,
+    file_printf(f, "Time=%.2f|Laps=%d|Track=%s|Date=%ld\r\n", race.race_length * race_dt, race.race_laps,
                 track_folder ? track_folder : "", date);
     file_printf(f, "%4s | %12s | %4s | %10s | %4s | %10s\r\n", "No.", "Bike", "Laps", "Total Time", "BLap",
                 "Best Time");
-    for (int i = 0; i < race_order_count; i++) {
-        const race_order_entry& e = race_results[size_t(i)];
+    for (int i = 0; i < race.race_order_count; i++) {
+        const race_order_entry& e = race.race_results[size_t(i)];
         const bike* b = bikes[e.slot];
         if (!b->finished)
             continue;
         file_printf(f, "%4s | %12s | %4d | ", bike_get_number(b), bike_get_model_name(b),
                     race_lap_of(e.checkpoints));
-        print_time(f, int(double(e.tick - race_start_tick) * race_dt * 1000));
+        print_time(f, int(double(e.tick - race.race_start_tick) * race_dt * 1000));
         int best = race_best_lap(b);
         file_printf(f, " | %4d | ", best);
         print_time(f, best ? int(bike_lap_time(b, best, rules) * 1000) : 0);
         file_puts(f, "\r\n");
     }
-    for (int i = 0; i < race_order_count; i++) {
-        const bike* b = bikes[race_results[size_t(i)].slot];
+    for (int i = 0; i < race.race_order_count; i++) {
+        const bike* b = bikes[race.race_results[size_t(i)].slot];
         if (!b->finished)
             continue;
         int n = bike_get_gate_count(b);
@@ -280,7 +280,7 @@ int race_write_log(const char* path, long date)
             if (t == -1)
                 file_printf(f, " %8d", -1);
             else
-                file_printf(f, "%8.3f", (t - race_start_tick) * race_dt);
+                file_printf(f, "%8.3f", (t - race.race_start_tick) * race_dt);
             if (g == n - 1 || race_lap_of(g + 1) != race_lap_of(g))
                 file_puts(f, "\r\n");
         }

@@ -42,7 +42,7 @@ void race_free_bikes()
         bike_destroy(bikes[i]);
         bikes[i] = nullptr;
     }
-    race_order_count = 0;
+    race.race_order_count = 0;
     console_printf("Finished deallocating bikes\n");
 }
 
@@ -83,20 +83,20 @@ void race_settle_lineup()
 {
     int first = -1;
     for (int i = 0; i < max_riders && first < 0; i++)
-        if (lineup[i] != lineup_empty)
+        if (race.lineup[i] != lineup_empty)
             first = i;
     if (first < 0)
-        lineup[0] = lineup_robot;
+        race.lineup[0] = lineup_robot;
     else
-        viewed_slot = first;
+        race.viewed_slot = first;
     int player = -1;
     for (int i = 0; i < max_riders; i++) {
-        if (lineup[i] != lineup_local_player)
+        if (race.lineup[i] != lineup_local_player)
             continue;
         if (player < 0)
-            viewed_slot = player = i;
+            race.viewed_slot = player = i;
         else
-            lineup[i] = lineup_empty;
+            race.lineup[i] = lineup_empty;
     }
 }
 
@@ -152,7 +152,7 @@ bike* race_create_network_rider(int slot)
 // when watching); the others wait on a row until their states arrive.
 race_grid_place race_network_place(int slot)
 {
-    if (lineup[slot] != lineup_local_player)
+    if (race.lineup[slot] != lineup_local_player)
         return {5.0f * float(slot), 5, 0};
     return race_grid_position(net_grid_position < max_riders ? net_grid_position : net_client.slot);
 }
@@ -168,25 +168,25 @@ void race_create_bikes(const std::array<int, max_riders>& rows, int network)
     const demo_header* demo = demo_playing();
     int placed = 0;
     for (int i = 0; i < max_riders; i++) {
-        slot_kind[i] = slot_from_outside;
+        race.slot_kind[i] = slot_from_outside;
         const robot_rider* robot = rows[size_t(i)] >= 0 ? &robot_table()[size_t(rows[size_t(i)])] : nullptr;
         bike* b = nullptr;
         slot_kind_code kind = robot ? slot_robot : slot_local_player;
-        if (lineup[i] == lineup_local_player) {
+        if (race.lineup[i] == lineup_local_player) {
             b = network ? race_create_network_rider(i) : race_create_player(i);
-        } else if (network && lineup[i] == lineup_network) {
+        } else if (network && race.lineup[i] == lineup_network) {
             b = race_create_network_rider(i);
             kind = slot_from_outside;
         } else if (robot) {
             b = race_create_robot(i, *robot);
-        } else if (lineup[i] == lineup_empty && demo && placed < demo->rider_count) {
+        } else if (race.lineup[i] == lineup_empty && demo && placed < demo->rider_count) {
             b = race_create_demo_rider(i, demo->riders[size_t(placed++)]);
             kind = slot_from_outside;
         }
         if (!b)
             continue;
         bikes[i] = b;
-        slot_kind[i] = kind;
+        race.slot_kind[i] = kind;
         race_grid_place at = network ? race_network_place(i) : race_grid_position(i);
         race_place_bike(b, at.x, at.z, at.angle);
         if (kind == slot_from_outside)
@@ -266,11 +266,11 @@ void race_place_bike(bike* b, float x, float z, float angle)
 
 void race_set_lap_limits()
 {
-    if (race_length == 0) {
-        final_lap = race_laps;
-        half_way_lap = (race_laps + 1) / 2;
+    if (race.race_length == 0) {
+        race.final_lap = race.race_laps;
+        race.half_way_lap = (race.race_laps + 1) / 2;
     } else {
-        final_lap = half_way_lap = race_open_lap;
+        race.final_lap = race.half_way_lap = race_open_lap;
     }
 }
 
@@ -281,7 +281,7 @@ void race_time_trial_restart()
     for (int i = 1; i < max_riders; i++) {
         bike_destroy(bikes[i]);
         bikes[i] = nullptr;
-        slot_kind[i] = slot_from_outside;
+        race.slot_kind[i] = slot_from_outside;
     }
     bike* b = bikes[0];
     if (!b || timing.gate_count == 0)
@@ -294,48 +294,48 @@ void race_time_trial_restart()
     float angle = std::atan2(-gate.direction[0], -gate.direction[2]);
     race_place_bike(b, gate.point[0], gate.point[2], angle);
     bike_set_gate_count(b, g);
-    last_lap_ticks = 0;
+    race.last_lap_ticks = 0;
     race_check_finish();
 }
 
 void race_reset(const int* given, int play_demo, int record, int time_limit, int laps, int skill)
 {
     series_record_result();
-    std::array<int, robot_roster_size> perm = race_roster_order(uint32_t(race_clock));
+    std::array<int, robot_roster_size> perm = race_roster_order(uint32_t(race.race_clock));
     if (track_loaded())
         lines_save_current();
     demo_play_close();
     demo_record_close();
     race_free_bikes();
 
-    race_clock = 0;
-    race_length = time_limit;
-    race_laps = laps;
+    race.race_clock = 0;
+    race.race_length = time_limit;
+    race.race_laps = laps;
     double u = double(rng_next() & 0x7fffffff) * std::ldexp(1.0, -31);
-    race_start_tick = int((2 * u + 13) / race_dt);
+    race.race_start_tick = int((2 * u + 13) / race_dt);
     int network = given && given == net_client.lineup.data();
     if (network)
-        race_start_tick = net_client.start_delay;
-    time_trial = given == nullptr;
+        race.race_start_tick = net_client.start_delay;
+    race.time_trial = given == nullptr;
     int demo = play_demo && demo_play_open();
 
     for (int i = 0; i < max_riders; i++)
-        slot_kind[i] = slot_from_outside;
+        race.slot_kind[i] = slot_from_outside;
     if (!race_load_track(network)) {
         program.view_mode = view_no_track;
         return;
     }
     for (int i = 0; i < max_riders; i++)
-        lineup[i] = given ? given[i] : lineup_empty;
-    if (time_trial) {
-        last_lap_ticks = best_lap_ticks = 0;
-        lineup[0] = lineup_local_player;
-        race_clock = int(300 / race_dt);
+        race.lineup[i] = given ? given[i] : lineup_empty;
+    if (race.time_trial) {
+        race.last_lap_ticks = race.best_lap_ticks = 0;
+        race.lineup[0] = lineup_local_player;
+        race.race_clock = int(300 / race_dt);
     }
     if (!demo)
         race_settle_lineup();
     lines_load_for_skill(skill);
-    race_create_bikes(race_robot_rows(lineup, perm), network);
+    race_create_bikes(race_robot_rows(race.lineup, perm), network);
     if (record)
         demo_record_open();
     roost_reset();
@@ -347,15 +347,15 @@ void race_reset(const int* given, int play_demo, int record, int time_limit, int
     race_set_lap_limits();
     for (int g = 0; g < timing.start_gate_count; g++)
         timing.start_gates[size_t(g)].drop = 1.0f;
-    if (time_trial)
+    if (race.time_trial)
         race_time_trial_restart();
     demo_record_frame();
     demo_play_frame();
-    race_over = 0;
+    race.race_over = 0;
     race_check_finish();
-    if (viewed_slot < 0 || viewed_slot >= max_riders || !bikes[viewed_slot])
-        viewed_slot = race_order_count > 0 ? race_order[0].slot : 0;
+    if (race.viewed_slot < 0 || race.viewed_slot >= max_riders || !bikes[race.viewed_slot])
+        race.viewed_slot = race.race_order_count > 0 ? race.race_order[0].slot : 0;
     dJointGroupEmpty(contact_group);
-    if (bikes[viewed_slot] && slot_kind[viewed_slot] == slot_local_player)
-        bike_apply_setup(bikes[viewed_slot]);
+    if (bikes[race.viewed_slot] && race.slot_kind[race.viewed_slot] == slot_local_player)
+        bike_apply_setup(bikes[race.viewed_slot]);
 }

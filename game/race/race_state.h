@@ -35,23 +35,27 @@ struct race_order_entry {
     int tick;         // race clock at the last of them, 0 for none
 };
 
-extern int race_clock;       // steps since set-up
-extern int race_start_tick;  // step at which the start gates drop
-extern int race_length;      // time limit in steps; 0 = a race by laps
-extern int race_laps;        // laps, or laps added after the time limit
-extern int final_lap;        // race_open_lap until known
-extern int half_way_lap;
-extern int race_over;        // results settled
-extern int time_trial;
-extern int best_lap_ticks;   // time trial, 0 = none
-extern int last_lap_ticks;
-extern int viewed_slot;
-extern int paused;
-extern int race_order_count;
-extern std::array<race_order_entry, max_riders> race_order;
-extern std::array<race_order_entry, max_riders> race_results;
-extern slot_kind_code slot_kind[max_riders];
-extern int lineup[max_riders];  // lineup_code values, 1000 + n for series robots
+// The race being run, set up per race; `race = {}` clears it.
+struct race_record {
+    int race_clock = 0;             // steps since set-up
+    int race_start_tick = 0;        // step at which the start gates drop
+    int race_length = 0;            // time limit in steps; 0 = a race by laps
+    int race_laps = 0;              // laps, or laps added after the time limit
+    int final_lap = race_open_lap;  // race_open_lap until known
+    int half_way_lap = race_open_lap;
+    int race_over = 0;              // results settled
+    int time_trial = 0;
+    int best_lap_ticks = 0;         // time trial, 0 = none
+    int last_lap_ticks = 0;
+    int viewed_slot = 0;
+    int paused = 0;
+    int race_order_count = 0;
+    std::array<race_order_entry, max_riders> race_order{};
+    std::array<race_order_entry, max_riders> race_results{};
+    slot_kind_code slot_kind[max_riders]{};
+    int lineup[max_riders]{};       // lineup_code values, 1000 + n for series robots
+};
+extern race_record race;
 
 // The clock as the bike and gate steps read it.
 race_clock_view race_view();

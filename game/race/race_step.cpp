@@ -44,17 +44,17 @@ void race_contacts()
         bike* b = bikes[i];
         if (!b)
             continue;
-        if (slot_kind[i] == slot_from_outside) {
+        if (race.slot_kind[i] == slot_from_outside) {
             race_calls.collide_skip(b);
             continue;
         }
         field[n++] = b;
-        race_calls.collide_track(b, race_clock);
+        race_calls.collide_track(b, race.race_clock);
     }
     util_heap_sort(field, n, sizeof(bike*), race_cmp_speed);
     for (int i = 0; i < n; i++)
         for (int j = i + 1; j < n; j++)
-            race_calls.collide_bike(field[i], field[j], race_clock);
+            race_calls.collide_bike(field[i], field[j], race.race_clock);
 }
 
 // The first rider to throw dirt turns with the clock.
@@ -66,8 +66,8 @@ void race_throw_dirt()
         if (bikes[i])
             occupied[n++] = i;
     for (int k = 0; k < n; k++) {
-        int slot = occupied[(race_clock + k) % n];
-        race_calls.emit_dirt(bikes[slot], slot_kind[slot] != slot_from_outside, race_clock);
+        int slot = occupied[(race.race_clock + k) % n];
+        race_calls.emit_dirt(bikes[slot], race.slot_kind[slot] != slot_from_outside, race.race_clock);
     }
 }
 
@@ -78,10 +78,10 @@ void race_ride()
         bike* b = bikes[i];
         if (!b)
             continue;
-        if (slot_kind[i] == slot_robot)
+        if (race.slot_kind[i] == slot_robot)
             race_calls.autopilot(b, view);
         // Remote riders are posed, not simulated; their gates come from the server.
-        int remote = race_online() && slot_kind[i] == slot_from_outside;
+        int remote = race_online() && race.slot_kind[i] == slot_from_outside;
         if (remote)
             bike_disable_bodies(b);
         race_calls.bike_step(b, view);
@@ -105,8 +105,8 @@ int race_last_lap_ticks(const bike* b)
 
 void race_note_lap(int lap)
 {
-    if (lap > 0 && (best_lap_ticks == 0 || lap < best_lap_ticks))
-        best_lap_ticks = lap;
+    if (lap > 0 && (race.best_lap_ticks == 0 || lap < race.best_lap_ticks))
+        race.best_lap_ticks = lap;
 }
 
 int race_best_lap_demo_exists()
@@ -142,13 +142,13 @@ void race_next_attempt()
     for (int i = 1; i < max_riders; i++) {
         bike_destroy(bikes[i]);
         bikes[i] = nullptr;
-        slot_kind[i] = slot_from_outside;
+        race.slot_kind[i] = slot_from_outside;
     }
     if (timing.gate_count == 0 || !track_folder)
         return;
     int have_best = race_best_lap_demo_exists();
     int lap = race_last_lap_ticks(player);
-    last_lap_ticks = lap;
+    race.last_lap_ticks = lap;
     race_note_lap(lap);
     if (!have_best || (a >= 0 && a > b && lap > 0))
         race_keep_best_lap_demo(track_folder);
@@ -164,14 +164,14 @@ void race_next_attempt()
 
 void race_animate_start_gates()
 {
-    if (race_clock * race_dt > race_start_tick * race_dt + 10)
+    if (race.race_clock * race_dt > race.race_start_tick * race_dt + 10)
         return;
     for (int g = 0; g < timing.start_gate_count; g++) {
         start_gate& gate = timing.start_gates[size_t(g)];
         if (gate.statue < 0 || gate.statue >= statues.count || gate.drop <= 0)
             continue;
         statue& s = statues[gate.statue];
-        if (race_clock > race_start_tick && s.last_contact_tick != race_clock)
+        if (race.race_clock > race.race_start_tick && s.last_contact_tick != race.race_clock)
             gate.drop = std::max(0.0f, float(gate.drop - 8 * race_dt));
         float frame[9];
         terrain_frame_at(frame, s.x, s.z, s.angle);
@@ -192,7 +192,7 @@ void race_tick()
 {
     bike_lap_rules rules = race_lap_rules();
     int laps[2] = {};
-    for (int i = 0; i < 2 && time_trial; i++)
+    for (int i = 0; i < 2 && race.time_trial; i++)
         laps[i] = bikes[i] ? bike_laps_completed(bikes[i], rules) : 0;
     if (race_online())
         race_place_remote_riders();
@@ -201,12 +201,12 @@ void race_tick()
     race_calls.world_step(physics_world, race_dt);
     race_calls.group_empty(contact_group);
     race_ride();
-    race_calls.roost_update(race_clock);
+    race_calls.roost_update(race.race_clock);
     race_animate_start_gates();
-    race_clock++;
+    race.race_clock++;
     race_calls.record_frame();
     demo_play_frame();
-    if (!time_trial)
+    if (!race.time_trial)
         return;
     if (bikes[1] && bike_laps_completed(bikes[1], rules) != laps[1])
         race_note_lap(race_last_lap_ticks(bikes[1]));

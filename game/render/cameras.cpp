@@ -121,7 +121,7 @@ void render_view_look_at(const float eye[3], const float target[3])
 
 void camera_chase_draw()
 {
-    const bike* b = bikes[viewed_slot];
+    const bike* b = bikes[race.viewed_slot];
     if (!b)
         return;
     dBodyID frame = bike_get_frame_body(b);
@@ -131,7 +131,7 @@ void camera_chase_draw()
     const float p[3] = {float(pp[0]), float(pp[1]), float(pp[2])};
     const dReal* vel = dBodyGetLinearVel(frame);
     float distance, height, dx, dz;
-    if (slot_kind[viewed_slot] == slot_local_player) {
+    if (race.slot_kind[race.viewed_slot] == slot_local_player) {
         distance = 10;
         height = 5;
         const dReal* r = dBodyGetRotation(frame);

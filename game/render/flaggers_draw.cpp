@@ -33,7 +33,7 @@ void show(billboard& b, unsigned texture)
     if (b.texture == texture)
         return;
     tex_anim_stop(b.texture);
-    tex_anim_start(texture, race_clock);
+    tex_anim_start(texture, race.race_clock);
     b.texture = texture;
 }
 
@@ -43,7 +43,7 @@ void start_flagger_step()
     billboard* b = board_of(f.billboard);
     if (!b)
         return;
-    double now = race_clock * step_seconds;
+    double now = race.race_clock * step_seconds;
     double s = std::floor(step_seconds * five_second_ticks);
     double walk = (now - (s + 1)) / f.walk_time;
     double k = f.walk_time > 0 ? std::clamp(walk, 0.0, 1.0) : (now >= s + 1 ? 1.0 : 0.0);
@@ -65,12 +65,12 @@ void lap_board_step()
     if (!b)
         return;
     int first = timing.first_lap_length, normal = timing.normal_lap_length;
-    int c = race_order_count > 0 ? race_order[0].checkpoints : 0;
+    int c = race.race_order_count > 0 ? race.race_order[0].checkpoints : 0;
     int g = c + 1 < first || normal <= 0 ? 0 : (c + 1 - first) / normal + 1;
     const auto& t = track_lap_board.textures;
-    show(*b, g >= final_lap         ? t[3]
-             : final_lap == g + 1   ? t[2]
-             : g == half_way_lap    ? t[1]
+    show(*b, g >= race.final_lap         ? t[3]
+             : race.final_lap == g + 1   ? t[2]
+             : g == race.half_way_lap    ? t[1]
                                     : t[0]);
 }
 
@@ -78,11 +78,11 @@ void checkpoint_flaggers_step()
 {
     for (timing_gate& g : timing.gates)
         g.flag = 0;
-    for (int i = 0; i < race_order_count && i < max_riders; ++i) {
-        int slot = race_order[size_t(i)].slot;
+    for (int i = 0; i < race.race_order_count && i < max_riders; ++i) {
+        int slot = race.race_order[size_t(i)].slot;
         if (slot < 0 || slot >= max_riders || !bikes[slot] || !bike_has_mishap(bikes[slot]))
             continue;
-        int entry = timing_entry_at(std::max(race_order[size_t(i)].checkpoints, 0));
+        int entry = timing_entry_at(std::max(race.race_order[size_t(i)].checkpoints, 0));
         int gate = entry < 0 ? -1 : timing_entry_gate(entry);
         if (gate >= 0 && size_t(gate) < timing.gates.size())
             timing.gates[size_t(gate)].flag = 1;

@@ -135,7 +135,7 @@ void set_lights()
 int local_player_slot()
 {
     for (int s = 0; s < max_riders; ++s)
-        if (bikes[s] && slot_kind[s] == slot_local_player)
+        if (bikes[s] && race.slot_kind[s] == slot_local_player)
             return s;
     return -1;
 }
@@ -151,9 +151,9 @@ float frame_distance(const bike* a, const bike* b)
 // Online: a rider from outside not heard from for a second is not drawn.
 bool remote_rider_silent(int s)
 {
-    if (slot_kind[s] != slot_from_outside || s == net_client.slot)
+    if (race.slot_kind[s] != slot_from_outside || s == net_client.slot)
         return false;
-    return double(race_clock) - double(net_client.last_state_tick[size_t(s)]) >= 128;
+    return double(race.race_clock) - double(net_client.last_state_tick[size_t(s)]) >= 128;
 }
 
 // Draws the riders seen in full; returns the fade of each slot (1 drawn
@@ -168,7 +168,7 @@ void draw_riders(const float eye[3], int own_slot, std::array<float, max_riders>
             continue;
         if (net_socket != -1 && remote_rider_silent(s))
             fade[size_t(s)] = 0;
-        else if (net_socket == -1 && player >= 0 && slot_kind[s] == slot_from_outside)
+        else if (net_socket == -1 && player >= 0 && race.slot_kind[s] == slot_from_outside)
             fade[size_t(s)] = render_ghost_fade(frame_distance(bikes[s], bikes[player]),
                                                 float(settings.ghost_fade_distance.value));
         if (fade[size_t(s)] >= 1)
@@ -228,7 +228,7 @@ void render_world(const float eye[3], const float rotation[9], int own_slot)
     shader_changes = 0;
 
     render_flaggers();
-    tex_animate(race_clock);
+    tex_animate(race.race_clock);
     set_camera(eye, rotation);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);

@@ -51,17 +51,17 @@ void series_record_result()
 {
     if (series_running_event.series < 0)
         return;
-    const auto& source = race_over ? race_results : race_order;
+    const auto& source = race.race_over ? race.race_results : race.race_order;
     bike_lap_rules rules = race_lap_rules();
-    bike* leader = race_order_count > 0 ? bikes[race_order[0].slot] : nullptr;
+    bike* leader = race.race_order_count > 0 ? bikes[race.race_order[0].slot] : nullptr;
     std::vector<series_finisher> order;
-    for (int i = 0; i < race_order_count && i < max_riders; i++) {
+    for (int i = 0; i < race.race_order_count && i < max_riders; i++) {
         int slot = source[size_t(i)].slot;
         bike* b = bikes[slot];
         if (!b)
             continue;
-        int player = slot_kind[slot] == slot_local_player;
-        int counts = player && (race_over || (bike_has_finished(b, rules, leader) && race_penalty_ticks(b) == 0));
+        int player = race.slot_kind[slot] == slot_local_player;
+        int counts = player && (race.race_over || (bike_has_finished(b, rules, leader) && race_penalty_ticks(b) == 0));
         order.push_back({player, counts, bike_get_number(b)});
     }
     series_record_order(order);

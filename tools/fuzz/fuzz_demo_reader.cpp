@@ -10,9 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     program.tracks = {{"flat", "Flat"}, {"pinegully", "Pine Gully"}};
     options.demo_argument = fuzz_write_input("demos/fuzz.rvdemo", data, size);
-    race_clock = 0;
+    race.race_clock = 0;
     if (demo_play_open()) {
-        for (int i = 0; i < 200; i++, race_clock++)
+        for (int i = 0; i < 200; i++, race.race_clock++)
             demo_play_frame();
         demo_seek(-1);
         demo_seek(1);
@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         demo_play_close();
     }
     options.demo_argument = nullptr;
-    race_clock = 0;
+    race.race_clock = 0;
     return 0;
 }

@@ -166,11 +166,11 @@ TEST_F(ChatLine, DemoNameNeedsARecordingOutsideATimeTrial)
     EXPECT_EQ(back(0), "Not currently recording a demo");
     demo_record_open();
     ASSERT_EQ(demo_recording(), 1);
-    time_trial = 1;
+    race.time_trial = 1;
     enter("/namedemo x");
     EXPECT_EQ(back(0), "Not currently recording a demo");
     EXPECT_STREQ(demo_save_name(), "");
-    time_trial = 0;
+    race.time_trial = 0;
 }
 
 TEST_F(ChatLine, ChatOfflineAndTooSoon)

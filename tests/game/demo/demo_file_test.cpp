@@ -91,16 +91,16 @@ TEST_F(DemoTest, HeadersThatPlay)
     for (const accepted_case& c : cases) {
         SCOPED_TRACE(c.what);
         given_demo(c.bytes);
-        race_start_tick = race_length = race_laps = -1;
+        race.race_start_tick = race.race_length = race.race_laps = -1;
         ASSERT_TRUE(demo_play_open());
         const demo_header* h = demo_playing();
         ASSERT_TRUE(h);
         EXPECT_EQ(h->version, c.version);
         EXPECT_EQ(h->rider_count, c.riders);
         EXPECT_EQ(h->header_length, int(c.bytes.size()) - c.frame_bytes);
-        EXPECT_EQ(race_start_tick, c.start);
-        EXPECT_EQ(race_length, c.length);
-        EXPECT_EQ(race_laps, c.laps);
+        EXPECT_EQ(race.race_start_tick, c.start);
+        EXPECT_EQ(race.race_length, c.length);
+        EXPECT_EQ(race.race_laps, c.laps);
         EXPECT_EQ(demo_track(), h->track);
         demo_play_close();
         EXPECT_FALSE(demo_playing());
@@ -178,7 +178,7 @@ TEST_F(DemoTest, AMissingDemoIsReportedOnlyWhenChosen)
     EXPECT_EQ(std::string(console_line_back(0)), "Can't play demo \"@demos/none.rvdemo\": can't open the file\n");
     // No best lap yet in a time trial: nothing to say.
     options.demo_argument = nullptr;
-    time_trial = 1;
+    race.time_trial = 1;
     track_folder = "flat";
     console_clear();
     EXPECT_FALSE(demo_play_open());

@@ -18,7 +18,7 @@ bike* place(int slot, const char* model, const char* number, slot_kind_code kind
 {
     bike* b = bike_create(model, slot, number, nullptr, nullptr, nullptr, nullptr);
     bikes[slot] = b;
-    slot_kind[slot] = kind;
+    race.slot_kind[slot] = kind;
     race_place_bike(b, 300 + 4.0f * float(slot), 300, 0);
     if (kind == slot_from_outside)
         bike_disable_bodies(b);
@@ -38,7 +38,7 @@ packed_bike_state packed(const bike* b)
 packed_bike_state shown(const packed_bike_state& record)
 {
     bike* b = bike_create("cr125", 39, "1", nullptr, nullptr, nullptr, nullptr);
-    bike_unpack_state(b, record, 5, 1, race_clock);
+    bike_unpack_state(b, record, 5, 1, race.race_clock);
     packed_bike_state s = packed(b);
     bike_destroy(b);
     return s;
@@ -57,8 +57,8 @@ struct RecordTest : DemoTest {
     void record_race(int steps)
     {
         track_folder = "flat";
-        race_laps = 3;
-        race_start_tick = 1800;
+        race.race_laps = 3;
+        race.race_start_tick = 1800;
         place(0, "kx250f(2008)", "68", slot_local_player);
         place(1, "cr125", "7", slot_robot);
         place(2, "yz250f(2008)", "12", slot_robot);
@@ -100,8 +100,8 @@ TEST_F(RecordTest, PlaybackGivesEachRiderItsFrame)
         place(i, "cr125", "1", slot_from_outside);
     options.demo_argument = "@demos/default.rvdemo";
     ASSERT_TRUE(demo_play_open());
-    EXPECT_EQ(race_start_tick, 1800);
-    EXPECT_EQ(race_laps, 3);
+    EXPECT_EQ(race.race_start_tick, 1800);
+    EXPECT_EQ(race.race_laps, 3);
     for (size_t k = 0; k < frames.size(); k++) {
         demo_play_frame();
         for (int r = 0; r < 3; r++)
@@ -125,20 +125,20 @@ TEST_F(RecordTest, SkippingJumpsToTheFrameWithoutStepping)
         place(i, "cr125", "1", slot_from_outside);
     options.demo_argument = "@demos/default.rvdemo";
     ASSERT_TRUE(demo_play_open());
-    race_clock = 10;
+    race.race_clock = 10;
     demo_seek(1);  // to step 138: frames 136 and 137 applied
-    EXPECT_EQ(race_clock, 138);
+    EXPECT_EQ(race.race_clock, 138);
     EXPECT_EQ(packed(bikes[1]), shown(frames[137][1]));
     demo_seek(-1);
-    EXPECT_EQ(race_clock, 10);
+    EXPECT_EQ(race.race_clock, 10);
     EXPECT_EQ(packed(bikes[1]), shown(frames[9][1]));
     // Past the end nothing changes.
     demo_seek(10);
-    EXPECT_EQ(race_clock, 10);
+    EXPECT_EQ(race.race_clock, 10);
     demo_play_frame();  // still where it was: frame 10 next
     EXPECT_EQ(packed(bikes[1]), shown(frames[10][1]));
     demo_seek(-100);  // before the start: the first frames
-    EXPECT_EQ(race_clock, 2);
+    EXPECT_EQ(race.race_clock, 2);
     EXPECT_EQ(packed(bikes[0]), shown(frames[1][0]));
 }
 
@@ -153,11 +153,11 @@ TEST_F(RecordTest, AnAccurateSkipStepsTheRace)
     ASSERT_TRUE(demo_play_open());
     roost_frequency = 77;
     demo_seek(1);
-    EXPECT_EQ(race_clock, 128);
+    EXPECT_EQ(race.race_clock, 128);
     EXPECT_EQ(roost_frequency, 77);
     EXPECT_EQ(packed(bikes[2]), shown(frames[127][2]));  // one frame per step
     demo_seek(-1);  // a rewind still seeks
-    EXPECT_EQ(race_clock, 0 + 2);
+    EXPECT_EQ(race.race_clock, 0 + 2);
 }
 
 TEST_F(RecordTest, RewindingTakesBackLaterGatesAndTheFinish)
@@ -172,12 +172,12 @@ TEST_F(RecordTest, RewindingTakesBackLaterGatesAndTheFinish)
     bike_set_gate_count(bikes[0], 2);
     options.demo_argument = "@demos/default.rvdemo";
     ASSERT_TRUE(demo_play_open());
-    race_clock = 280;
-    race_over = 1;
+    race.race_clock = 280;
+    race.race_over = 1;
     demo_seek(-1);  // to step 152
-    EXPECT_EQ(race_clock, 152);
+    EXPECT_EQ(race.race_clock, 152);
     EXPECT_EQ(bike_get_gate_count(bikes[0]), 1);
-    EXPECT_EQ(race_over, 0);
+    EXPECT_EQ(race.race_over, 0);
 }
 
 TEST_F(RecordTest, NoSeekWhileRecordingOrRacingAgainstTheDemo)
@@ -188,18 +188,18 @@ TEST_F(RecordTest, NoSeekWhileRecordingOrRacingAgainstTheDemo)
     place(1, "cr125", "2", slot_from_outside);
     given_demo(read_file(user_path("demos/default.rvdemo")));  // the recording below writes default
     ASSERT_TRUE(demo_play_open());
-    race_clock = 10;
+    race.race_clock = 10;
     demo_seek(1);
-    EXPECT_EQ(race_clock, 10);
-    slot_kind[0] = slot_from_outside;
+    EXPECT_EQ(race.race_clock, 10);
+    race.slot_kind[0] = slot_from_outside;
     bike_disable_bodies(bikes[0]);
     track_folder = "flat";
     demo_record_open();
     demo_seek(1);
-    EXPECT_EQ(race_clock, 10);
+    EXPECT_EQ(race.race_clock, 10);
     demo_record_close();
     demo_seek(1);
-    EXPECT_EQ(race_clock, 138);
+    EXPECT_EQ(race.race_clock, 138);
 }
 
 TEST_F(RecordTest, AVersion4RiderWithoutASlotCosts26Bytes)
@@ -215,7 +215,7 @@ TEST_F(RecordTest, AVersion4RiderWithoutASlotCosts26Bytes)
     demo_play_frame();
     demo_play_frame();
     bike_unpack_state(check, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(frame2.data()), 26), 4, 1,
-                      race_clock);
+                      race.race_clock);
     EXPECT_EQ(packed(bikes[0]), packed(check));
 }
 
@@ -281,7 +281,7 @@ TEST_F(RecordTest, ANamedRecordingIsRenamedOnce)
 
 TEST_F(RecordTest, ATimeTrialRecordsTheAttemptBesideTheTrack)
 {
-    time_trial = 1;
+    race.time_trial = 1;
     track_folder = "flat";
     place(0, "cr125", "5", slot_local_player);
     place(1, "cr125", "6", slot_from_outside);  // the ghost is not recorded

@@ -12,24 +12,24 @@ struct GhostTest : DemoTest {
     void SetUp() override
     {
         DemoTest::SetUp();
-        time_trial = 1;
+        race.time_trial = 1;
         track_folder = "flat";
         set_laps(2, 3);
         bikes[0] = bike_create("cr125", 0, "5", nullptr, nullptr, nullptr, nullptr);
-        slot_kind[0] = slot_local_player;
+        race.slot_kind[0] = slot_local_player;
         race_place_bike(bikes[0], 300, 300, 0);
         bike_enable_bodies(bikes[0]);
-        race_clock = 1000;
+        race.race_clock = 1000;
     }
     // The player's gates from the lap line round to it again, `missed`
     // left out (-1 for none), then `frames` recorded steps.
     void lap(int missed, int frames)
     {
         for (int i = 1; i <= 4; i++)
-            bike_set_gate_time(bikes[0], i, i == missed ? -1 : race_clock + 100 * i);
+            bike_set_gate_time(bikes[0], i, i == missed ? -1 : race.race_clock + 100 * i);
         bike_set_gate_count(bikes[0], 5);
         for (int f = 0; f < frames; f++) {
-            race_clock++;
+            race.race_clock++;
             demo_record_frame();
         }
     }
@@ -46,7 +46,7 @@ TEST_F(GhostTest, TheBestLapBecomesTheGhost)
     race_next_attempt();  // no best lap yet: this one is kept
     EXPECT_EQ(best(), first);
     ASSERT_TRUE(bikes[1]);
-    EXPECT_EQ(slot_kind[1], slot_from_outside);
+    EXPECT_EQ(race.slot_kind[1], slot_from_outside);
     EXPECT_EQ(bike_get_gate_count(bikes[1]), 1);
     EXPECT_FALSE(bikes[2]);
 

@@ -65,7 +65,7 @@ struct HudPixels : RaceTest {
         map_texture = keep(gl_test_texture(1, 1, 3, map_texel));
         settings.lean_indicator.current = 1;
         set_laps(2, 2);
-        race_laps = final_lap = 3;
+        race.race_laps = race.final_lap = 3;
     }
     void TearDown() override
     {
@@ -95,10 +95,10 @@ struct HudPixels : RaceTest {
     }
     void enter(std::initializer_list<int> slots)
     {
-        race_order_count = 0;
+        race.race_order_count = 0;
         for (int s : slots) {
             int n = bike_get_gate_count(bikes[s]);
-            race_order[size_t(race_order_count++)] = {s, n, n ? bike_get_gate_time(bikes[s], n - 1) : 0};
+            race.race_order[size_t(race.race_order_count++)] = {s, n, n ? bike_get_gate_time(bikes[s], n - 1) : 0};
         }
     }
     void draw(int slot)
@@ -270,8 +270,8 @@ TEST_F(HudPixels, ResultsBandOnceTheLeaderHasFinished)
     bikes[1]->finished = 1;
     draw(1);
     EXPECT_PIXEL(250, 50, (rgb{139, 139, 139}));  // the second row's white band at 0.25
-    race_results = race_order;
-    race_over = 1;
+    race.race_results = race.race_order;
+    race.race_over = 1;
     draw(1);
     EXPECT_PIXEL(255, 10, (rgb{75, 75, 75}));
 }
@@ -357,13 +357,13 @@ TEST_F(HudPixels, SeriesEventNameFadesOutAtTheCentre)
     // White until 2 s, then at alpha 3 - t over the grey; gone at 3 s.
     for (row r : {row{0, 250, 255}, row{1.9, 250, 255}, row{2.5, 170, 185}, row{3, 100, 100}}) {
         SCOPED_TRACE(r.seconds);
-        race_clock = int(std::lround(r.seconds * 128));
+        race.race_clock = int(std::lround(r.seconds * 128));
         draw(-1);
         EXPECT_GE(brightest(x0, y0, x1, y1), r.low);
         EXPECT_LE(brightest(x0, y0, x1, y1), r.high);
     }
     // Centred on the screen.
-    race_clock = 0;
+    race.race_clock = 0;
     draw(-1);
     int left = frame_w, right = -1;
     for (int y = y0; y <= y1; y++)
@@ -390,7 +390,7 @@ TEST_F(HudPixels, PingOverlayReadsTheClient)
     console_clear();
     int saved_ping = draw_ping;
     draw_ping = 1;
-    race_clock = 1000;
+    race.race_clock = 1000;
     net_ping_steps = 16;
     net_server_tick = 1032;
     net_grid_position = 2;
@@ -465,14 +465,14 @@ TEST_F(HudPixels, DrawingLeavesTheRaceAlone)
     b->finished = 1;
     const dReal* p = dBodyGetPosition(b->bodies[bike_body_frame]);
     std::array<dReal, 3> before = {p[0], p[1], p[2]};
-    auto order_before = race_order;
-    int clock = race_clock, gates = b->gates_passed;
+    auto order_before = race.race_order;
+    int clock = race.race_clock, gates = b->gates_passed;
     draw(0);
     EXPECT_EQ(before, (std::array<dReal, 3>{p[0], p[1], p[2]}));
-    EXPECT_EQ(race_clock, clock);
+    EXPECT_EQ(race.race_clock, clock);
     EXPECT_EQ(b->gates_passed, gates);
     for (size_t i = 0; i < 2; i++)
-        EXPECT_EQ(order_before[i].tick, race_order[i].tick);
+        EXPECT_EQ(order_before[i].tick, race.race_order[i].tick);
 }
 
 }  // namespace

@@ -10,14 +10,14 @@ namespace {
 struct HudRace : RaceTest {
     std::span<const race_order_entry> order() const
     {
-        return {race_order.data(), size_t(race_order_count)};
+        return {race.race_order.data(), size_t(race.race_order_count)};
     }
     void enter(std::initializer_list<int> slots)
     {
-        race_order_count = 0;
+        race.race_order_count = 0;
         for (int s : slots) {
             int n = bike_get_gate_count(bikes[s]);
-            race_order[size_t(race_order_count++)] = {s, n, n ? bike_get_gate_time(bikes[s], n - 1) : 0};
+            race.race_order[size_t(race.race_order_count++)] = {s, n, n ? bike_get_gate_time(bikes[s], n - 1) : 0};
         }
     }
 };
@@ -43,7 +43,7 @@ TEST_F(HudRace, GapsAgainstTheRiderAhead)
 TEST_F(HudRace, LastAndBestLaps)
 {
     set_laps(1, 1);
-    race_laps = final_lap = 5;
+    race.race_laps = race.final_lap = 5;
     bike* b = rider(0, "crf250(2009)", "1", {int(65.5 * 128)});  // one lap of 65.5 s
     int lap = -1;
     EXPECT_EQ(hud_last_text(hud_last_lap_seconds(b)), "");

@@ -49,8 +49,8 @@ struct AxisBindings : testing::Test {
         axis1 = names[1];
         menu_mode = menu_page::none;
         program.view_mode = view_rider;
-        viewed_slot = 0;
-        slot_kind[0] = slot_local_player;
+        race.viewed_slot = 0;
+        race.slot_kind[0] = slot_local_player;
         net_socket = -1;
         step_input_track_loaded = [] { return 1; };
         program.loop_clock.last_frame = 0; // every step takes all pending events
@@ -113,7 +113,7 @@ TEST_F(AxisBindings, AnAxisBoundToPauseIsNeverRead)
     EXPECT_NE(settings.pause_key.axis, nullptr);
     SDL_JoystickSetVirtualAxis(pad, 0, 32767);
     step_input(1);
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(race.paused, 0);
     for (float c : step_controls())
         EXPECT_EQ(c, 0);
     bindings_close();

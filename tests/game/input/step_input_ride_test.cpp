@@ -44,7 +44,7 @@ struct keyed_steps {
     // One step: its input, then the race step unless the input holds it.
     void step()
     {
-        if (step_input(start + (k + 1) * race_dt) && !paused)
+        if (step_input(start + (k + 1) * race_dt) && !race.paused)
             race_tick();
         k++;
     }
@@ -96,14 +96,14 @@ TEST_F(StepInputRide, TheThrottleRidesThePlayerForwardAndTheFrontBrakeStopsIt)
         bike* b = bikes[0];
         if (!b || !program.window)
             return 11;
-        EXPECT_EQ(slot_kind[0], slot_local_player);
-        EXPECT_EQ(viewed_slot, 0);
+        EXPECT_EQ(race.slot_kind[0], slot_local_player);
+        EXPECT_EQ(race.viewed_slot, 0);
         keyed_steps input;
         input.close_menu();
         // A second after the gates drop.
-        while (race_clock < race_start_tick + 128 && input.k < 60 * 128)
+        while (race.race_clock < race.race_start_tick + 128 && input.k < 60 * 128)
             input.step();
-        EXPECT_GE(race_clock, race_start_tick + 128);
+        EXPECT_GE(race.race_clock, race.race_start_tick + 128);
         // Ahead is toward the start gate.
         race_grid_place grid = race_grid_position(0);
         float ahead[2] = {-std::sin(grid.angle), -std::cos(grid.angle)};
@@ -141,7 +141,7 @@ TEST_F(StepInputRide, BackingUpInATimeTrialStartsTheAttemptAgainWhenTheSettingSa
             return 10;
         race_reset(nullptr, 0, 0, 0, 1, 0);
         bike* b = bikes[0];
-        if (!b || !program.window || time_trial != 1)
+        if (!b || !program.window || race.time_trial != 1)
             return 11;
         // Two gates before the lap line.
         int start_gates = bike_get_gate_count(b);
@@ -177,7 +177,7 @@ TEST_F(StepInputRide, BackingUpInATimeTrialStartsTheAttemptAgainWhenTheSettingSa
         // Only what it gathered settling in its two steps since.
         EXPECT_LT(frame_speed(b), 2) << "was " << riding;
         EXPECT_EQ(bike_get_gate_count(b), start_gates);
-        EXPECT_EQ(last_lap_ticks, 0);
+        EXPECT_EQ(race.last_lap_ticks, 0);
         shell_shutdown();
         return 0;
     });

@@ -43,12 +43,10 @@ struct StepInput : testing::Test {
         menu_mode = menu_page::none;
         menu_selection = 0;
         program.view_mode = view_rider;
-        viewed_slot = 0;
-        for (slot_kind_code& k : slot_kind)
+        race = {};
+        for (slot_kind_code& k : race.slot_kind)
             k = slot_from_outside;
-        slot_kind[0] = slot_local_player;
-        race_order_count = 0;
-        race_clock = 0;
+        race.slot_kind[0] = slot_local_player;
         net_socket = -1;
         spy = 0;
         editor_enabled = 0;
@@ -202,32 +200,32 @@ TEST_F(StepInput, PauseAndSingleSteps)
     ASSERT_NE(pause, 0);
     press(dot, 0); // running: the step key does nothing
     step(0);
-    EXPECT_EQ(race_clock, 0);
+    EXPECT_EQ(race.race_clock, 0);
     press(pause, 1);
     step(1);
-    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(race.paused, 1);
     for (int k = 2; k < 5; k++) {
         press(dot, k);
         step(k);
     }
-    EXPECT_EQ(race_clock, 3);
+    EXPECT_EQ(race.race_clock, 3);
     press(pause, 5);
     step(5);
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(race.paused, 0);
 
     // Online the pause key does nothing and the pause is cleared.
     net_socket = 3;
-    paused = 1;
+    race.paused = 1;
     press(pause, 6);
     step(6);
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(race.paused, 0);
     net_socket = -1;
 }
 
 TEST_F(StepInput, TabCyclesTheViewModes)
 {
-    viewed_slot = 1;
-    slot_kind[1] = slot_robot;
+    race.viewed_slot = 1;
+    race.slot_kind[1] = slot_robot;
     std::vector<int> modes;
     for (int k = 0; k < 4; k++) {
         press(9, k);
@@ -288,31 +286,31 @@ TEST_F(StepInput, ACaptureTakesTheNextKeyOrIsCancelled)
 TEST_F(StepInput, RiderSwitchingFollowsTheRaceOrder)
 {
     int next = settings.next_key.key_code, prev = settings.prev_key.key_code;
-    race_order_count = 3;
-    race_order[0].slot = 3;
-    race_order[1].slot = 1;
-    race_order[2].slot = 2;
-    viewed_slot = 1;
-    slot_kind[1] = slot_robot;
+    race.race_order_count = 3;
+    race.race_order[0].slot = 3;
+    race.race_order[1].slot = 1;
+    race.race_order[2].slot = 2;
+    race.viewed_slot = 1;
+    race.slot_kind[1] = slot_robot;
     std::vector<int> seen;
     int keys[] = {next, next, prev};
     for (int k = 0; k < 3; k++) {
         press(keys[k], k);
         step(k);
-        seen.push_back(viewed_slot);
+        seen.push_back(race.viewed_slot);
     }
     EXPECT_EQ(seen, (std::vector<int>{2, 2, 1}));
 
     // The player switches only in spy mode.
-    viewed_slot = 0;
-    race_order[1].slot = 0;
+    race.viewed_slot = 0;
+    race.race_order[1].slot = 0;
     press(next, 3);
     step(3);
-    EXPECT_EQ(viewed_slot, 0);
+    EXPECT_EQ(race.viewed_slot, 0);
     spy = 1;
     press(next, 4);
     step(4);
-    EXPECT_EQ(viewed_slot, 2);
+    EXPECT_EQ(race.viewed_slot, 2);
 }
 
 TEST_F(StepInput, TheLeftButtonFlagFollowsItsEvents)
@@ -399,9 +397,9 @@ TEST_F(StepInputRiding, TheKeysReachThePlayersBike)
     EXPECT_EQ(bike_get_throttle(b), 0);
 
     // A watched robot's bike is never driven.
-    viewed_slot = 1;
+    race.viewed_slot = 1;
     bikes[1] = b;
-    slot_kind[1] = slot_robot;
+    race.slot_kind[1] = slot_robot;
     press(x, 4);
     step(4);
     EXPECT_EQ(bike_get_throttle(b), 0);

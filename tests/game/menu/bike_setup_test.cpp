@@ -63,9 +63,9 @@ public:
         key("down");
         enter();
         ASSERT_EQ(menu_mode, menu_page::none);
-        ASSERT_GE(viewed_slot, 0);
-        ASSERT_NE(bikes[viewed_slot], nullptr);
-        ASSERT_EQ(slot_kind[viewed_slot], slot_local_player);
+        ASSERT_GE(race.viewed_slot, 0);
+        ASSERT_NE(bikes[race.viewed_slot], nullptr);
+        ASSERT_EQ(race.slot_kind[race.viewed_slot], slot_local_player);
     }
     void keys(const std::vector<const char*>& names)
     {
@@ -191,7 +191,7 @@ TEST_F(bike_setup, ChangesReachTheLocalPlayersBikeAtOnce)
 {
     start_setup();
     start_race();
-    run_table(bikes[viewed_slot]);
+    run_table(bikes[race.viewed_slot]);
 }
 
 TEST_F(bike_setup, WatchingARobotChangesTheSettingsOnly)
@@ -200,10 +200,10 @@ TEST_F(bike_setup, WatchingARobotChangesTheSettingsOnly)
     start_race();
     int robot = -1;
     for (int i = 0; i < max_riders && robot < 0; ++i)
-        if (bikes[i] && slot_kind[i] == slot_robot)
+        if (bikes[i] && race.slot_kind[i] == slot_robot)
             robot = i;
     ASSERT_GE(robot, 0);
-    viewed_slot = robot;
+    race.viewed_slot = robot;
     run_table(nullptr);
 }
 
@@ -293,7 +293,7 @@ TEST_F(bike_setup, BikeRebuildsItsGraphicsAndRidingGearIsChosenFromTheList)
     EXPECT_STREQ(settings_choice_text(settings.rider_texture), "alt2");
 
     start_race();
-    const char* body = bike_get_body_skin_name(bikes[viewed_slot]);
+    const char* body = bike_get_body_skin_name(bikes[race.viewed_slot]);
     ASSERT_NE(body, nullptr);
     EXPECT_STREQ(body, "@rider_body-alt2.png");
 }

@@ -33,11 +33,11 @@ std::vector<set_up_race> races;
 
 void start_and_note(const menu_race_start& s)
 {
-    int before = race_clock;
+    int before = race.race_clock;
     race_reset(s.lineup, s.play_demo, s.record, s.time_limit, s.laps, s.skill);
-    set_up_race r{before, race_clock, race_start_tick, time_trial, viewed_slot, demo_recording(), {}, {}};
+    set_up_race r{before, race.race_clock, race.race_start_tick, race.time_trial, race.viewed_slot, demo_recording(), {}, {}};
     for (int i = 0; i < max_riders; i++)
-        r.kind[size_t(i)] = bikes[i] ? slot_kind[i] : -1;
+        r.kind[size_t(i)] = bikes[i] ? race.slot_kind[i] : -1;
     for (int k = console_lines - 1; k >= 0; k--)
         r.console += console_line_back(k);
     races.push_back(r);
@@ -93,7 +93,7 @@ TEST_F(race_pages_run, RaceTrialPlaybackAndRaceAgainstThenQuit)
     EXPECT_TRUE(races[0].recording);
     EXPECT_EQ(std::string(track_folder ? track_folder : ""), "pinegully");
     turn(3 * 32);
-    EXPECT_GE(race_clock, 3 * 128);
+    EXPECT_GE(race.race_clock, 3 * 128);
 
     // 2. A time trial; the New Race's recording is closed.
     step("esc", 27);

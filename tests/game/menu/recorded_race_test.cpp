@@ -105,7 +105,7 @@ std::vector<applied_record> applied;
 
 void note_applied(int slot, std::span<const uint8_t> record)
 {
-    applied.push_back({race_clock, slot, {record.begin(), record.end()}});
+    applied.push_back({race.race_clock, slot, {record.begin(), record.end()}});
 }
 
 class recorded_race : public menu_harness {
@@ -130,24 +130,24 @@ public:
     // Robots in the slots race `laps` laps on a freshly loaded track, from
     // the same clock and generator state every time, recorded; drawn and
     // mixed after every step when `drawn`. Runs until the race is over.
-    std::string race(std::initializer_list<int> robots, int laps, bool drawn = false)
+    std::string record_race(std::initializer_list<int> robots, int laps, bool drawn = false)
     {
         if (track_loaded())
             track_free();  // no ruts or moved objects of an earlier race
         rng_seed(race_seed);
-        race_clock = race_from_clock;
+        race.race_clock = race_from_clock;
         int lineup[max_riders] = {};
         for (int s : robots)
             lineup[s] = lineup_robot;
         race_reset(lineup, 0, 1, 0, laps, 0);
         EXPECT_TRUE(demo_recording());
         int steps = 0, drawn_frames = 0;
-        for (; steps < step_bound && !race_over; steps++) {
+        for (; steps < step_bound && !race.race_over; steps++) {
             race_tick();
             if (drawn)
                 drawn_frames += draw_and_mix();
         }
-        EXPECT_TRUE(race_over);
+        EXPECT_TRUE(race.race_over);
         if (drawn) {
             EXPECT_EQ(drawn_frames, steps);
         }
@@ -163,8 +163,8 @@ public:
         if (const frame_info* f = gl_begin_frame(program.window)) {
             view_set_projection(float(f->width), float(f->height), settings.fov.value);
             camera_chase_draw();
-            hud_draw(viewed_slot);
-            hud_draw_results(viewed_slot);
+            hud_draw(race.viewed_slot);
+            hud_draw_results(race.viewed_slot);
             gl_end_frame(program.window);
             drawn = 1;
         }
@@ -188,10 +188,10 @@ public:
         race_reset(lineup, 1, 0, 0, 10, 0);
         options.demo_argument = nullptr;
         ASSERT_TRUE(demo_playing());
-        for (int n = 0; n < step_bound && !race_over; n++)
+        for (int n = 0; n < step_bound && !race.race_over; n++)
             race_tick();
         demo_set_apply_hook(nullptr);
-        EXPECT_TRUE(race_over);
+        EXPECT_TRUE(race.race_over);
     }
 };
 
@@ -207,9 +207,9 @@ TEST_F(recorded_race, DrawnOrNotTheSameRecordingAndPlaybackGivesItBack)
 {
     ASSERT_NE(program.audio, nullptr);  // the readback driver
     learn = 0;
-    std::string quiet = race({3, 4, 5}, 1);
+    std::string quiet = record_race({3, 4, 5}, 1);
     std::string results = read_text(user_file("results.txt"));
-    std::string loud = race({3, 4, 5}, 1, true);
+    std::string loud = record_race({3, 4, 5}, 1, true);
     ASSERT_GT(quiet.size(), 100u);
     EXPECT_EQ(quiet.size(), loud.size());
     EXPECT_TRUE(quiet == loud) << "first difference at byte " << first_difference(quiet, loud);
@@ -231,7 +231,7 @@ TEST_F(recorded_race, DrawnOrNotTheSameRecordingAndPlaybackGivesItBack)
         ASSERT_EQ(a.slot, int(i % 3)) << i;
         std::string want = quiet.substr(size_t(h.header_length) + i * 39, 39);
         ASSERT_TRUE(std::string(a.bytes.begin(), a.bytes.end()) == want) << "step " << a.step;
-        EXPECT_EQ(slot_kind[a.slot], slot_from_outside);
+        EXPECT_EQ(race.slot_kind[a.slot], slot_from_outside);
     }
     expect_same_results(results_of(read_text(user_file("results.txt"))), recorded);
     // Watching does not touch the demo.
@@ -241,7 +241,7 @@ TEST_F(recorded_race, DrawnOrNotTheSameRecordingAndPlaybackGivesItBack)
 TEST_F(recorded_race, TheProgramPlaysADemoToItsResultsUnderWarp)
 {
     learn = 0;
-    std::string demo = race({0}, 1);
+    std::string demo = record_race({0}, 1);
     std::vector<result_line> recorded = results_of(read_text(user_file("results.txt")));
     ASSERT_EQ(recorded.size(), 1u);
     ASSERT_EQ(recorded[0].laps, 1);

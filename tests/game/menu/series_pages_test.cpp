@@ -270,7 +270,7 @@ std::string grid_at(std::initializer_list<int> slots)
     for (int slot : slots) {
         if (!bikes[slot])
             s += "none ";
-        else if (slot_kind[slot] == slot_local_player)
+        else if (race.slot_kind[slot] == slot_local_player)
             s += "P ";
         else
             s += std::string(bike_get_number(bikes[slot])) + " ";
@@ -340,7 +340,7 @@ TEST_F(series_pages, EventsRecordedThroughTheRaceSetUp)
         if (b)
             b->finished = 1;
     race_check_finish();
-    EXPECT_EQ(race_over, 1);
+    EXPECT_EQ(race.race_over, 1);
     EXPECT_EQ(series_running_event.series, -1);
     rows = rows_of(user_file("e2e.series_standings"));
     ASSERT_EQ(rows.size(), 2u);
@@ -379,14 +379,14 @@ namespace {
 
 // The robot controller rides the player's bike before its own step; the
 // slot stays the player's.
-void controller_rides_player(bike* b, const race_clock_view& race)
+void controller_rides_player(bike* b, const race_clock_view& clock)
 {
-    if (b->slot >= 0 && b->slot < max_riders && slot_kind[b->slot] == slot_local_player) {
+    if (b->slot >= 0 && b->slot < max_riders && race.slot_kind[b->slot] == slot_local_player) {
         if (b->personality == 0)
             autopilot_set_personality(b, "zoff");
-        race_real_calls.autopilot(b, race);
+        race_real_calls.autopilot(b, clock);
     }
-    race_real_calls.bike_step(b, race);
+    race_real_calls.bike_step(b, clock);
 }
 
 class series_run : public series_pages {
@@ -402,24 +402,24 @@ public:
     {
         int player = -1;
         for (int i = 0; i < max_riders; ++i)
-            if (bikes[i] && slot_kind[i] == slot_local_player)
+            if (bikes[i] && race.slot_kind[i] == slot_local_player)
                 player = i;
         EXPECT_GE(player, 0);
-        while (!race_over && race_clock < 10 * 60 * 128 && !quit_requested) {
+        while (!race.race_over && race.race_clock < 10 * 60 * 128 && !quit_requested) {
             program.target_time += 2;
             turn();
         }
         if (player >= 0) {
-            EXPECT_EQ(slot_kind[player], slot_local_player);
+            EXPECT_EQ(race.slot_kind[player], slot_local_player);
             // Over the line itself, not only timed out behind the leader.
             EXPECT_EQ(bikes[player]->finished, 1);
         }
-        for (int i = 0; i < max_riders && !race_over; ++i)
+        for (int i = 0; i < max_riders && !race.race_over; ++i)
             if (bikes[i]) {
                 ADD_FAILURE() << "slot " << i << ": " << bikes[i]->gates_passed << " gates at step "
-                              << race_clock;
+                              << race.race_clock;
             }
-        return race_over;
+        return race.race_over;
     }
 };
 

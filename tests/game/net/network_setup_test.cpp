@@ -69,16 +69,16 @@ TEST_F(NetworkSetUp, RidersFromTheirStringsTheLocalOneOnItsGridPosition)
             race_online_reset();
             EXPECT_STREQ(track_folder, "flat");
             EXPECT_EQ(timing.start_gate_count, 4);
-            EXPECT_EQ(race_start_tick, 777);
-            EXPECT_EQ(race_length, 7680);
-            EXPECT_EQ(race_laps, 3);
+            EXPECT_EQ(race.race_start_tick, 777);
+            EXPECT_EQ(race.race_length, 7680);
+            EXPECT_EQ(race.race_laps, 3);
             for (int i = 0; i < max_riders; i++)
                 EXPECT_EQ(bikes[i] != nullptr, i == 3 || i == 9 || i == 20) << i;
             if (!bikes[3] || !bikes[9] || !bikes[20])
                 return 11;
-            EXPECT_EQ(slot_kind[3], slot_local_player);
-            EXPECT_EQ(slot_kind[9], slot_from_outside);
-            EXPECT_EQ(slot_kind[20], slot_from_outside);
+            EXPECT_EQ(race.slot_kind[3], slot_local_player);
+            EXPECT_EQ(race.slot_kind[9], slot_from_outside);
+            EXPECT_EQ(race.slot_kind[20], slot_from_outside);
             EXPECT_STREQ(bike_get_number(bikes[3]), "11");
             EXPECT_STREQ(bike_get_model_name(bikes[3]), "crf250(2009)");
             EXPECT_STREQ(bike_get_number(bikes[9]), "22");
@@ -87,7 +87,7 @@ TEST_F(NetworkSetUp, RidersFromTheirStringsTheLocalOneOnItsGridPosition)
             EXPECT_TRUE(dBodyIsEnabled(bikes[3]->bodies[bike_body_frame]));
             EXPECT_FALSE(dBodyIsEnabled(bikes[9]->bodies[bike_body_frame]));
             EXPECT_FALSE(dBodyIsEnabled(bikes[20]->bodies[bike_body_frame]));
-            EXPECT_EQ(viewed_slot, 3);
+            EXPECT_EQ(race.viewed_slot, 3);
             // Ours behind its start gate (its slot's place when watching);
             // the others on a row 5 ft apart near the field's corner.
             race_grid_place at = race_grid_position(grid < max_riders ? grid : 3);

@@ -98,8 +98,8 @@ TEST_F(RaceLinkGates, ReportedGatesReachRemoteRidersOnATimedTrack)
     set_laps(5, 5);
     rider(3, "cr125", "11", {100, 200});
     rider(9, "cr125", "22", {});
-    slot_kind[3] = slot_local_player;
-    slot_kind[9] = slot_from_outside;
+    race.slot_kind[3] = slot_local_player;
+    race.slot_kind[9] = slot_from_outside;
     for (int slot : {-1, 3, 9, 10, 40})
         EXPECT_EQ(net_hooks.remote_bike(slot), slot == 9) << slot;
 

@@ -280,7 +280,7 @@ int robot_child(const std::string& home)
     codes[0] = lineup_robot;
     race_reset(codes, 0, 0, 0, 1, novice);
     bike* b = bikes[0];
-    if (!b || slot_kind[0] != slot_robot)
+    if (!b || race.slot_kind[0] != slot_robot)
         return 11;
     uint8_t options = b->option_bits;
     bike_apply_setup(b);
@@ -289,7 +289,7 @@ int robot_child(const std::string& home)
     watched.model = b->info.model_name;
     watched_bike = b;
     race_calls.autopilot = autopilot_taking_down;
-    while (!b->finished && race_clock < step_limit) {
+    while (!b->finished && race.race_clock < step_limit) {
         race_tick();
         watched.states.push_back(body_hash(b));
     }
@@ -297,7 +297,7 @@ int robot_child(const std::string& home)
     watched.gate_ticks = gate_ticks_of(b);
     watched.finished = b->finished;
     std::fprintf(stderr, "robot on %s: %d gates in %d steps%s\n", watched.model.c_str(), b->gates_passed,
-                 race_clock, b->finished ? ", finished" : "");
+                 race.race_clock, b->finished ? ", finished" : "");
     int written = ride_write(ride_path(home), watched);
     shell_shutdown();
     return written ? 0 : 12;
@@ -329,7 +329,7 @@ int human_child(const std::string& home)
     codes[0] = lineup_local_player;
     race_reset(codes, 0, 0, 0, 1, novice);
     bike* b = bikes[0];
-    if (!b || slot_kind[0] != slot_local_player || r.model != b->info.model_name)
+    if (!b || race.slot_kind[0] != slot_local_player || r.model != b->info.model_name)
         return 23;
     learning = {};
     learning.rider = b;
@@ -404,7 +404,7 @@ int tester_child(const std::string& home)
     EXPECT_STREQ(autopilot_personalities[b->personality].name, "tester");
     // The tester's picks over its lap, by the ring entry each pick fills.
     int picked_learned = 0, picks = 0;
-    while (!b->finished && race_clock < step_limit && !picked_learned) {
+    while (!b->finished && race.race_clock < step_limit && !picked_learned) {
         int stretch = b->robot_stretch;
         race_tick();
         if (b->robot_stretch == stretch)

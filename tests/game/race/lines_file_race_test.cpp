@@ -226,8 +226,8 @@ int race_child(const std::string& home, const lines_text& good, int nothing_left
             grid[i][c] = float(p[c]);
     }
     // Long enough for the start and the first stretches.
-    int until = race_start_tick + 30 * 128;
-    while (race_clock < until)
+    int until = race.race_start_tick + 30 * 128;
+    while (race.race_clock < until)
         race_tick();
     for (int i = 0; i < robots; i++) {
         const bike* b = bikes[i];

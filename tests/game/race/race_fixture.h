@@ -28,18 +28,13 @@ struct RaceTest : BikeTest {
     }
     static void clear_race()
     {
+        race = {};
         for (int i = 0; i < max_riders; i++) {
             bike_destroy(bikes[i]);
             bikes[i] = nullptr;
-            slot_kind[i] = slot_from_outside;
+            race.slot_kind[i] = slot_from_outside;
         }
-        race_clock = race_start_tick = race_length = 0;
-        race_laps = 1;
-        final_lap = 1;
-        half_way_lap = 1;
-        race_over = 0;
-        time_trial = 0;
-        race_order_count = 0;
+        race.race_laps = race.final_lap = race.half_way_lap = 1;
     }
     static void set_laps(int first, int normal)
     {
@@ -53,7 +48,7 @@ struct RaceTest : BikeTest {
     {
         bike* b = bike_create(model, slot, number, nullptr, nullptr, nullptr, nullptr);
         bikes[slot] = b;
-        slot_kind[slot] = slot_robot;
+        race.slot_kind[slot] = slot_robot;
         int i = 0;
         for (int o : offsets)
             bike_set_gate_time(b, i++, o < 0 ? -1 : start + o);

@@ -70,7 +70,7 @@ struct RaceOnlineTest : RaceTest {
     {
         bike* b = bike_create("cr125", slot, "7", nullptr, nullptr, nullptr, nullptr);
         bikes[slot] = b;
-        slot_kind[slot] = kind;
+        race.slot_kind[slot] = kind;
         race_place_bike(b, x, 300, 0);
         if (kind == slot_from_outside)
             bike_disable_bodies(b);
@@ -100,7 +100,7 @@ TEST_F(RaceOnlineTest, AWatchingClientShowsRemoteRidersAsTheyWere127StepsBack)
     } rows[] = {{105 + 127, x100 + 5}, {100 + 127, x100}, {110 + 127, x100 + 10}, {400, x100 + 10}, {150, x100}};
     for (const row& r : rows) {
         race_place_bike(remote, 500, 300, 0);  // anywhere else
-        race_clock = r.clock;
+        race.race_clock = r.clock;
         race_place_remote_riders();
         EXPECT_NEAR(frame_x(remote), r.x, 0.01) << r.clock;
     }
@@ -125,7 +125,7 @@ TEST_F(RaceOnlineTest, ARacingClientCarriesRemoteRidersAheadAtMost64Steps)
         double x0 = frame_x(remote);
         dBodySetLinearVel(remote->bodies[bike_body_frame], 12.8, 0, 0);  // 0.1 ft a step
         net_client.last_state_tick[9] = r.last;
-        race_clock = r.clock;
+        race.race_clock = r.clock;
         race_place_remote_riders();
         EXPECT_NEAR(frame_x(remote) - x0, 0.1 * r.steps, 1e-4) << r.last << " " << r.clock;
     }
@@ -138,7 +138,7 @@ TEST_F(RaceOnlineTest, TheLocalRiderMeetsOnlyRidersHeardFromWithinASecond)
     add(9, slot_from_outside, 300);
     add(12, slot_from_outside, 400);
     add(20, slot_from_outside, 500);
-    race_clock = 1000;
+    race.race_clock = 1000;
     net_client.last_state_tick[9] = 990;          // heard lately
     net_client.last_state_tick[12] = 1000 - 128;  // a second ago: silent
     net_client.last_state_tick[20] = 1000 - 127;
@@ -168,42 +168,42 @@ TEST_F(RaceOnlineTest, RemoteRidersArePosedNotSimulatedAndTheServerGivesTheirGat
     race_calls = recording();
     add(3, slot_local_player, 200);
     bike* remote = add(9, slot_from_outside, 300);
-    race_clock = 1000;
+    race.race_clock = 1000;
     net_client.last_state_tick[9] = 1000;
     bike_enable_bodies(remote);  // whatever enabled it, the step disables it again
     race_tick();
     EXPECT_EQ(calls, (std::vector<std::string>{"skip 9", "track 3", "damped 3 9", "bike step 3", "gate 3",
                                                "bike step 9"}));
     EXPECT_FALSE(dBodyIsEnabled(remote->bodies[bike_body_frame]));
-    EXPECT_EQ(race_clock, 1001);
+    EXPECT_EQ(race.race_clock, 1001);
 }
 
 TEST_F(RaceOnlineTest, RidersSilentForASecondNoLongerHoldTheRaceOpen)
 {
     set_laps(5, 5);
     track_folder = "flat";
-    race_clock = 20000;
+    race.race_clock = 20000;
     rider(3, "cr125", "11", {640, 1920, 3200, 4480, 8352});
     rider(9, "cr125", "22", {640, 1920});
-    slot_kind[3] = slot_local_player;
-    slot_kind[9] = slot_from_outside;
+    race.slot_kind[3] = slot_local_player;
+    race.slot_kind[9] = slot_from_outside;
     struct row {
         uint32_t last;
         int online;
         int over;
     } rows[] = {{20000 - 10, 1, 0}, {20000 - 128, 1, 1}, {20000 - 128, 0, 0}};
     for (const row& r : rows) {
-        race_over = 0;
+        race.race_over = 0;
         net_client.last_state_tick[9] = r.last;
         int socket = net_socket;
         if (!r.online)
             net_socket = -1;
         race_check_finish();
         net_socket = socket;
-        EXPECT_EQ(race_over, r.over) << r.last << " " << r.online;
+        EXPECT_EQ(race.race_over, r.over) << r.last << " " << r.online;
     }
     // The own rider holds it open however long since its last state.
-    race_over = 0;
+    race.race_over = 0;
     bike_set_gate_count(bikes[3], 2);
     bike_set_gate_count(bikes[9], 5);
     for (int g = 2; g < 5; g++)
@@ -211,7 +211,7 @@ TEST_F(RaceOnlineTest, RidersSilentForASecondNoLongerHoldTheRaceOpen)
     net_client.last_state_tick[3] = 1;
     net_client.last_state_tick[9] = 20000 - 1;
     race_check_finish();
-    EXPECT_EQ(race_over, 0);
+    EXPECT_EQ(race.race_over, 0);
 }
 
 }  // namespace

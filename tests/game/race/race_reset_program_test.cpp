@@ -52,7 +52,7 @@ TEST_F(RaceResetProgram, FortyRobotsStandInTenRowsBehindTheStartGates)
         EXPECT_EQ(timing.start_gate_count, 4);
         for (int p = 0; p < max_riders; p++) {
             EXPECT_NE(bikes[p], nullptr) << p;
-            EXPECT_EQ(slot_kind[p], slot_robot) << p;
+            EXPECT_EQ(race.slot_kind[p], slot_robot) << p;
             const start_gate& g = timing.start_gates[size_t(p % 4)];
             race_grid_place at = race_grid_position(p);
             float behind = std::hypot(at.x - g.x, at.z - g.z);
@@ -102,12 +102,12 @@ TEST_F(RaceResetProgram, TheTimeTrialRiderStartsAloneTwoGatesBeforeTheLapLine)
         if (!program_child_startup(home_path, {"--track", "flat"}))
             return 10;
         race_reset(nullptr, 0, 0, 0, 1, 0);
-        EXPECT_EQ(time_trial, 1);
-        EXPECT_EQ(race_clock, 38400);
+        EXPECT_EQ(race.time_trial, 1);
+        EXPECT_EQ(race.race_clock, 38400);
         EXPECT_EQ(timing.first_lap_length, 5);
         if (!bikes[0])
             return 11;
-        EXPECT_EQ(slot_kind[0], slot_local_player);
+        EXPECT_EQ(race.slot_kind[0], slot_local_player);
         for (int i = 1; i < max_riders; i++)
             EXPECT_EQ(bikes[i], nullptr) << i;
         EXPECT_EQ(bike_get_gate_count(bikes[0]), 3);

@@ -27,13 +27,13 @@ int race_child(const std::string& home)
     for (int i = 0; i < robots; i++)
         codes[i] = lineup_robot;
     race_reset(codes, 0, 0, 0, 1, 0);
-    while (!race_over && race_clock < step_limit)
+    while (!race.race_over && race.race_clock < step_limit)
         race_tick();
-    int over = race_over;
+    int over = race.race_over;
     if (!over)
         for (int i = 0; i < robots; i++)
             if (bikes[i])
-                std::fprintf(stderr, "slot %d: %d gates at step %d\n", i, bikes[i]->gates_passed, race_clock);
+                std::fprintf(stderr, "slot %d: %d gates at step %d\n", i, bikes[i]->gates_passed, race.race_clock);
     shell_shutdown();
     return over ? 0 : 11;
 }

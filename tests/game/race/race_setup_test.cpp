@@ -65,21 +65,21 @@ TEST_F(RaceTest, LineupCodesPickRosterRows)
 TEST_F(RaceTest, OnlyTheFirstPlayerAndAnEmptyLineupGetsARobot)
 {
     for (int i = 0; i < max_riders; i++)
-        lineup[i] = 0;
-    lineup[2] = 2;
-    lineup[4] = 1;
-    lineup[6] = 1;
-    viewed_slot = 9;
+        race.lineup[i] = 0;
+    race.lineup[2] = 2;
+    race.lineup[4] = 1;
+    race.lineup[6] = 1;
+    race.viewed_slot = 9;
     race_settle_lineup();
-    EXPECT_EQ(viewed_slot, 4);
-    EXPECT_EQ(lineup[4], 1);
-    EXPECT_EQ(lineup[6], 0);
+    EXPECT_EQ(race.viewed_slot, 4);
+    EXPECT_EQ(race.lineup[4], 1);
+    EXPECT_EQ(race.lineup[6], 0);
     for (int i = 0; i < max_riders; i++)
-        lineup[i] = 0;
+        race.lineup[i] = 0;
     race_settle_lineup();
-    EXPECT_EQ(lineup[0], 2);
-    EXPECT_EQ(viewed_slot, 4);  // kept
-    lineup[0] = 0;
+    EXPECT_EQ(race.lineup[0], 2);
+    EXPECT_EQ(race.viewed_slot, 4);  // kept
+    race.lineup[0] = 0;
 }
 
 TEST_F(RaceTest, GridRowsBehindTheStartGates)

@@ -52,13 +52,13 @@ TEST_F(RaceStepOrderTest, OneStepCallsEachModuleInTurn)
     const slot_kind_code kinds[] = {slot_local_player, slot_robot, slot_from_outside};
     for (int i = 0; i < 3; i++) {
         bikes[i] = bike_create("cr125", i, "7", nullptr, nullptr, nullptr, nullptr);
-        slot_kind[i] = kinds[i];
+        race.slot_kind[i] = kinds[i];
         race_place_bike(bikes[i], 300 + 10 * float(i), 300, 0);
         bike_enable_bodies(bikes[i]);
     }
     // The robot is the faster: it meets the others first.
     dBodySetLinearVel(bikes[1]->bodies[bike_body_frame], 0, 0, -20);
-    race_clock = 0;
+    race.race_clock = 0;
     race_tick();
     const std::vector<std::string> first = {
         "track 0",   "track 1",     "skip 2", "pair 1 0",      "dirt 0",      "dirt 1", "dirt 2",
@@ -66,7 +66,7 @@ TEST_F(RaceStepOrderTest, OneStepCallsEachModuleInTurn)
         "gate 1",    "bike step 2", "gate 2", "roost",         "frame",
     };
     EXPECT_EQ(calls, first);
-    EXPECT_EQ(race_clock, 1);
+    EXPECT_EQ(race.race_clock, 1);
 
     // The first rider to throw dirt turns with the clock.
     for (const std::vector<std::string>& order :

@@ -40,11 +40,11 @@ std::vector<uint8_t> ride(int steps)
     const char* models[] = {"kx250f(2008)", "cr125", "yz250f(2008)"};
     for (int i = 0; i < 3; i++) {
         bikes[i] = bike_create(models[i], i, "7", nullptr, nullptr, nullptr, nullptr);
-        slot_kind[i] = i == 0 ? slot_local_player : slot_robot;
+        race.slot_kind[i] = i == 0 ? slot_local_player : slot_robot;
         race_place_bike(bikes[i], 500 + 1.5f * float(i), 500, 0.3f * float(i));
         bike_enable_bodies(bikes[i]);
     }
-    race_clock = 0;
+    race.race_clock = 0;
     for (int s = 0; s < steps; s++) {
         for (int i = 0; i < 3; i++) {
             bike_set_throttle(bikes[i], s > 64 ? 0.3f * float(i + 1) : 0);
@@ -63,18 +63,18 @@ TEST_F(RaceTest, SameRidersAndControlsGiveTheSameBodies)
     std::vector<uint8_t> second = ride(384);
     ASSERT_EQ(first.size(), size_t(3 * bike_body_count * 13 * sizeof(dReal)));
     EXPECT_EQ(first, second);
-    EXPECT_EQ(race_clock, 0);  // cleared after each ride
+    EXPECT_EQ(race.race_clock, 0);  // cleared after each ride
 }
 
 TEST_F(RaceTest, TheStepAdvancesTheClock)
 {
     bikes[0] = bike_create("cr125", 0, "1", nullptr, nullptr, nullptr, nullptr);
-    slot_kind[0] = slot_robot;
+    race.slot_kind[0] = slot_robot;
     race_place_bike(bikes[0], 300, 300, 0);
-    race_clock = 5;
+    race.race_clock = 5;
     race_tick();
     race_tick();
-    EXPECT_EQ(race_clock, 7);
+    EXPECT_EQ(race.race_clock, 7);
 }
 
 // A start gate drops in 1/8 s once the start has passed; a bike touching
@@ -86,17 +86,17 @@ TEST_F(RaceTest, StartGatesDropUnlessTouched)
     ASSERT_TRUE(array_append(statues, s));
     timing.start_gate_count = 1;
     timing.start_gates[0] = {200, 0, 200, 0, 1.0f, 0};
-    race_start_tick = 10;
-    for (race_clock = 0; race_clock <= 10; race_clock++)
+    race.race_start_tick = 10;
+    for (race.race_clock = 0; race.race_clock <= 10; race.race_clock++)
         race_animate_start_gates();
     EXPECT_EQ(timing.start_gates[0].drop, 1.0f);
     EXPECT_NEAR(statues[0].rotation[4], std::cos(3 * std::numbers::pi / 16), 1e-5);
     statues[0].last_contact_tick = 11;
-    race_clock = 11;
+    race.race_clock = 11;
     race_animate_start_gates();
     EXPECT_EQ(timing.start_gates[0].drop, 1.0f);
     int steps = 0;
-    for (race_clock = 12; timing.start_gates[0].drop > 0; race_clock++, steps++)
+    for (race.race_clock = 12; timing.start_gates[0].drop > 0; race.race_clock++, steps++)
         race_animate_start_gates();
     EXPECT_EQ(steps, 16);
     EXPECT_NEAR(statues[0].rotation[4], 1, 1e-6);

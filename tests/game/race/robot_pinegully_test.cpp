@@ -91,9 +91,9 @@ void draw_frame()
     program.viewport_height = h;
     glViewport(0, 0, w, h);
     view_set_projection(float(w), float(h), settings.fov.value);
-    render_view_from_body(bike_get_rider_body(bikes[viewed_slot]), viewed_slot);
-    hud_draw(viewed_slot);
-    hud_draw_results(viewed_slot);
+    render_view_from_body(bike_get_rider_body(bikes[race.viewed_slot]), race.viewed_slot);
+    hud_draw(race.viewed_slot);
+    hud_draw_results(race.viewed_slot);
     gl_end_frame(program.window);
 }
 
@@ -113,28 +113,28 @@ int race_child(const std::string& home, bool draw)
     int last_seen[robots], advanced[robots], worst[robots] = {}, worst_at[robots] = {};
     for (int i = 0; i < robots; i++) {
         last_seen[i] = bikes[i]->robot_last_advance_tick;
-        advanced[i] = race_start_tick;
+        advanced[i] = race.race_start_tick;
     }
     std::vector<uint64_t> digests;
-    while (!race_over && race_clock < step_limit) {
+    while (!race.race_over && race.race_clock < step_limit) {
         race_tick();
-        if (draw && (race_clock <= drawn_every_step || race_clock % 32 == 0))
+        if (draw && (race.race_clock <= drawn_every_step || race.race_clock % 32 == 0))
             draw_frame();
         digests.push_back(bodies_digest());
         for (int i = 0; i < robots; i++) {
             const bike* b = bikes[i];
             if (b->robot_last_advance_tick != last_seen[i]) {
                 last_seen[i] = b->robot_last_advance_tick;
-                advanced[i] = race_clock;
+                advanced[i] = race.race_clock;
             }
-            int still = b->finished ? 0 : race_clock - std::max(advanced[i], race_start_tick);
+            int still = b->finished ? 0 : race.race_clock - std::max(advanced[i], race.race_start_tick);
             if (still > worst[i]) {
                 worst[i] = still;
-                worst_at[i] = race_clock;
+                worst_at[i] = race.race_clock;
             }
         }
     }
-    EXPECT_TRUE(race_over) << "at step " << race_clock;
+    EXPECT_TRUE(race.race_over) << "at step " << race.race_clock;
     for (int i = 0; i < robots; i++) {
         const bike* b = bikes[i];
         SCOPED_TRACE(personalities[i]);
@@ -145,9 +145,9 @@ int race_child(const std::string& home, bool draw)
             missed += t == -1;
         EXPECT_EQ(missed, 0);
         int last = b->gate_ticks.count > 0 ? b->gate_ticks[b->gate_ticks.count - 1] : 0;
-        EXPECT_LE(last, race_start_tick + planned * 3 / 2) << "planned " << planned;
+        EXPECT_LE(last, race.race_start_tick + planned * 3 / 2) << "planned " << planned;
         std::fprintf(stderr, "%s: %d gates, last at %d, planned %d, start %d, worst stand %d at %d\n",
-                     personalities[i], b->gates_passed, last, planned, race_start_tick, worst[i], worst_at[i]);
+                     personalities[i], b->gates_passed, last, planned, race.race_start_tick, worst[i], worst_at[i]);
     }
     shell_shutdown();
     std::ofstream out(home + "/digests", std::ios::binary);

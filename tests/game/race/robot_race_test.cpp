@@ -86,15 +86,15 @@ ride_result ride(int steps)
     const char* names[] = {"zoff", "quonta"};
     for (int i = 0; i < 2; i++) {
         bikes[i] = bike_create("cr125", i, "7", nullptr, nullptr, nullptr, nullptr);
-        slot_kind[i] = slot_robot;
+        race.slot_kind[i] = slot_robot;
         float a = angle_of(-1) / 4 - 0.03f * float(i);
         race_place_bike(bikes[i], centre + radius * std::cos(a) - 3 * float(i), centre + radius * std::sin(a),
                         3.14159265f);
         bike_enable_bodies(bikes[i]);
         autopilot_set_personality(bikes[i], names[i]);
     }
-    race_clock = 0;
-    race_start_tick = 128;
+    race.race_clock = 0;
+    race.race_start_tick = 128;
     ride_result r;
     for (int s = 0; s < steps; s++) {
         race_tick();

@@ -26,11 +26,11 @@ struct FlaggersDraw : ScenePixels {
         track_start_flagger = {{120, 1, 100}, {130, 1, 100}, 2, starter, {21, 22, 23, 24, 25}};
         flaggers.count = 0;
         ASSERT_TRUE(array_append(flaggers, flagger{marshal, 31, 32, {-1, 2, -1, -1}}));
-        final_lap = 3;
-        half_way_lap = 1;
+        race.final_lap = 3;
+        race.half_way_lap = 1;
         bikes[0] = bike_create("crf250(2009)", 0, "1", nullptr, nullptr, nullptr, nullptr);
-        race_order_count = 1;
-        race_order[0] = {0, 0, 0};
+        race.race_order_count = 1;
+        race.race_order[0] = {0, 0, 0};
     }
     void TearDown() override
     {
@@ -46,7 +46,7 @@ TEST_F(FlaggersDraw, LapBoardShowsTheLeadersLap)
 {
     const int cases[][2] = {{2, 11}, {3, 12}, {7, 13}, {11, 14}};
     for (const auto& c : cases) {
-        race_order[0].checkpoints = c[0];
+        race.race_order[0].checkpoints = c[0];
         render_flaggers();
         EXPECT_EQ(billboards[board].texture, unsigned(c[1])) << c[0];
     }
@@ -60,7 +60,7 @@ TEST_F(FlaggersDraw, CheckpointFlaggerAlertsForTheNextGateOfAMishap)
     };
     const alert_case cases[] = {{2, 1, 32}, {6, 1, 32}, {3, 1, 31}, {2, 0, 31}};
     for (const alert_case& c : cases) {
-        race_order[0].checkpoints = c.checkpoints;
+        race.race_order[0].checkpoints = c.checkpoints;
         bikes[0]->mishap = c.mishap;
         render_flaggers();
         EXPECT_EQ(billboards[marshal].texture, c.texture) << c.checkpoints << " " << c.mishap;
@@ -69,7 +69,7 @@ TEST_F(FlaggersDraw, CheckpointFlaggerAlertsForTheNextGateOfAMishap)
     // A finished rider raises nothing.
     bikes[0]->mishap = 1;
     bikes[0]->finished = 1;
-    race_order[0].checkpoints = 2;
+    race.race_order[0].checkpoints = 2;
     render_flaggers();
     EXPECT_EQ(billboards[marshal].texture, 31u);
 }
@@ -84,7 +84,7 @@ TEST_F(FlaggersDraw, StartFlaggerSignalsThenWalksOff)
     const start_case cases[] = {{5.05, 21, 120}, {5.2, 22, 120}, {5.5, 23, 120},
                                 {7, 24, 125},    {9, 25, 130}};
     for (const start_case& c : cases) {
-        race_clock = int(c.seconds * 128);
+        race.race_clock = int(c.seconds * 128);
         render_flaggers();
         const billboard& b = billboards[starter];
         EXPECT_EQ(b.texture, c.texture) << c.seconds;

@@ -226,8 +226,8 @@ struct GhostPixels : ScenePixels {
             k.body_fp_model = k.front_plate_model = k.side_plates_model = k.rider_plate_model = nullptr;
             k.bike_texture = 0;
         }
-        slot_kind[0] = slot_local_player;
-        slot_kind[1] = slot_from_outside;
+        race.slot_kind[0] = slot_local_player;
+        race.slot_kind[1] = slot_from_outside;
         bikes[1]->frame_model = box;
     }
     void TearDown() override
@@ -272,8 +272,8 @@ TEST_F(GhostPixels, GhostFadesWithItsDistanceFromThePlayer)
 TEST_F(ScenePixels, ChaseEyeStaysAboveTheSmoothedGroundAndFinite)
 {
     bikes[0] = bike_create("crf250(2009)", 0, "1", nullptr, nullptr, nullptr, nullptr);
-    slot_kind[0] = slot_local_player;
-    viewed_slot = 0;
+    race.slot_kind[0] = slot_local_player;
+    race.viewed_slot = 0;
     struct chase_case {
         float depth;  // ft below the ground
         float pitch;  // nose up, radians

@@ -22,7 +22,7 @@ struct SeriesRace : RaceTest {
         series_list = {s};
         series_running_event = {0, 0};
         set_laps(2, 2);
-        race_laps = final_lap = 3;
+        race.race_laps = race.final_lap = 3;
     }
     void TearDown() override
     {
@@ -36,7 +36,7 @@ struct SeriesRace : RaceTest {
     {
         rider(0, "cr125", "25", {100, 200});
         bike* p = rider(1, "cr125", "20", player_gates);
-        slot_kind[1] = slot_local_player;
+        race.slot_kind[1] = slot_local_player;
         rider(2, "cr125", "20", {100, 400});
         race_check_finish();
         return p;
@@ -59,15 +59,15 @@ TEST_F(SeriesRace, ThePlayerCountsOnceOverOrWhenFinishedClean)
     };
     for (const case_& c : cases) {
         clear_race();
-        race_laps = final_lap = 3;
+        race.race_laps = race.final_lap = 3;
         series_list[0].events_done = 0;
         series_running_event = {0, 0};
         bike* p = ride(c.gates);
-        ASSERT_EQ(race_order_count, 3) << c.name;
-        ASSERT_EQ(race_over, 0) << c.name;
+        ASSERT_EQ(race.race_order_count, 3) << c.name;
+        ASSERT_EQ(race.race_over, 0) << c.name;
         p->finished = c.finished;
-        race_over = c.over;
-        race_results = race_order;
+        race.race_over = c.over;
+        race.race_results = race.race_order;
         series_record_result();
         EXPECT_EQ(written(), c.line) << c.name;
         EXPECT_EQ(series_list[0].events_done, 1) << c.name;
