@@ -292,18 +292,58 @@ std::vector<std::vector<int>> rows_of(const std::string& text)
     return rows;
 }
 
-// Through the real race set-up: event 1 entered and left early (the
-// practice start records it), event 2 entered on the grid its result
-// gives and recorded by the race finish.
-TEST_F(series_pages, EventsRecordedThroughTheRaceSetUp)
+// Two one-lap motos on pinegully against riders 20 and 25, the second
+// closing the round.
+std::string e2e_series_text()
 {
     std::string zeros;  // the other 37 points
     for (int i = 0; i < 37; ++i)
         zeros += " 0";
     const std::string moto = "25 22 20" + zeros + "\n";
-    put("e2e.series", "E2E\n2 Novice\n20 25\n2\n"
-                      "\"Moto 1\" pinegully 0 1\n" + moto + "0 0 0" + zeros + "\n"
-                      "\"Moto 2\" pinegully 0 1\n" + moto + "50 40 30" + zeros + "\n");
+    return "E2E\n2 Novice\n20 25\n2\n"
+           "\"Moto 1\" pinegully 0 1\n" + moto + "0 0 0" + zeros + "\n"
+           "\"Moto 2\" pinegully 0 1\n" + moto + "50 40 30" + zeros + "\n";
+}
+
+bool places_one_to_three(std::vector<int> row)
+{
+    std::sort(row.begin(), row.end());
+    return row == std::vector<int>{1, 2, 3};
+}
+
+// Event 2's grid from event 1's places, worst first.
+std::string worst_first(const std::vector<int>& places)
+{
+    std::string want;
+    for (int place = 3; place >= 1; --place)
+        for (int r = 0; r < 3; ++r)
+            if (places[size_t(r)] == place)
+                want += r == 2 ? "P " : r == 0 ? "20 " : "25 ";
+    return want;
+}
+
+// The round's totals from both motos' places, ties to the better second moto.
+std::array<int, 3> round_totals(const std::vector<std::vector<int>>& rows)
+{
+    const int moto_points[] = {25, 22, 20}, round_points[] = {50, 40, 30};
+    std::array<int, 3> total{}, rank{}, points{};
+    for (int r = 0; r < 3; ++r)
+        total[size_t(r)] = moto_points[rows[0][size_t(r)] - 1] + moto_points[rows[1][size_t(r)] - 1];
+    for (int r = 0; r < 3; ++r)
+        for (int o = 0; o < 3; ++o)
+            rank[size_t(r)] += total[size_t(o)] > total[size_t(r)] ||
+                               (total[size_t(o)] == total[size_t(r)] && rows[1][size_t(o)] < rows[1][size_t(r)]);
+    for (int r = 0; r < 3; ++r)
+        points[size_t(r)] = round_points[rank[size_t(r)]];
+    return points;
+}
+
+// Through the real race set-up: event 1 entered and left early (the
+// practice start records it), event 2 entered on the grid its result
+// gives and recorded by the race finish.
+TEST_F(series_pages, EventsRecordedThroughTheRaceSetUp)
+{
+    put("e2e.series", e2e_series_text());
     start(640, 480);
     ASSERT_EQ(index_of("e2e.series"), 0);
     ASSERT_EQ(series_list[0].events.size(), 2u);
@@ -319,20 +359,13 @@ TEST_F(series_pages, EventsRecordedThroughTheRaceSetUp)
     enter();  // "Practice Next Event": the running event is recorded first
     std::vector<std::vector<int>> rows = rows_of(user_file("e2e.series_standings"));
     ASSERT_EQ(rows.size(), 1u);
-    std::vector<int> sorted = rows[0];
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(places_one_to_three(rows[0]));
     EXPECT_EQ(series_running_event.series, -1);
 
     open_series(0);
     downs(1);
     enter();  // event 2, worst first on gates 6, 8, 10
-    std::string want;
-    for (int place = 3; place >= 1; --place)
-        for (int r = 0; r < 3; ++r)
-            if (rows[0][size_t(r)] == place)
-                want += r == 2 ? "P " : r == 0 ? "20 " : "25 ";
-    EXPECT_EQ(grid_at({6, 8, 10}), want);
+    EXPECT_EQ(grid_at({6, 8, 10}), worst_first(rows[0]));
     EXPECT_EQ(grid_at({0, 1, 2}), "none none none ");
     turn(20);
     // Everyone over the line: the finish settles the results and records them.
@@ -344,25 +377,15 @@ TEST_F(series_pages, EventsRecordedThroughTheRaceSetUp)
     EXPECT_EQ(series_running_event.series, -1);
     rows = rows_of(user_file("e2e.series_standings"));
     ASSERT_EQ(rows.size(), 2u);
-    sorted = rows[1];
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(places_one_to_three(rows[1]));
 
-    // The round: moto points of both motos, ties to the better second moto.
-    const int moto_points[] = {25, 22, 20}, round_points[] = {50, 40, 30};
-    std::array<int, 3> total{}, rank{};
-    for (int r = 0; r < 3; ++r)
-        total[size_t(r)] = moto_points[rows[0][size_t(r)] - 1] + moto_points[rows[1][size_t(r)] - 1];
-    for (int r = 0; r < 3; ++r)
-        for (int o = 0; o < 3; ++o)
-            rank[size_t(r)] += total[size_t(o)] > total[size_t(r)] ||
-                               (total[size_t(o)] == total[size_t(r)] && rows[1][size_t(o)] < rows[1][size_t(r)]);
+    const std::array<int, 3> points = round_totals(rows);
     open_series(0);
     turn();
     const series_record& s = series_list[0];
     EXPECT_EQ(series_next_event_text(s), "E2E Final Standings");
     for (const series_standing& row : series_block_standings(s, 0))
-        EXPECT_EQ(row.total, round_points[rank[size_t(row.rider)]]) << row.rider;
+        EXPECT_EQ(row.total, points[size_t(row.rider)]) << row.rider;
 
     std::string kept = user_file("e2e.series_standings");
     shell_shutdown();
@@ -427,13 +450,7 @@ public:
 // the robot controller, every start made through the menu pages by keys.
 TEST_F(series_run, TwoEventsRacedToTheFinish)
 {
-    std::string zeros;  // the other 37 points
-    for (int i = 0; i < 37; ++i)
-        zeros += " 0";
-    const std::string moto = "25 22 20" + zeros + "\n";
-    put("e2e.series", "E2E\n2 Novice\n20 25\n2\n"
-                      "\"Moto 1\" pinegully 0 1\n" + moto + "0 0 0" + zeros + "\n"
-                      "\"Moto 2\" pinegully 0 1\n" + moto + "50 40 30" + zeros + "\n");
+    put("e2e.series", e2e_series_text());
     start(640, 480);
     race_calls.bike_step = controller_rides_player;
     ASSERT_EQ(index_of("e2e.series"), 0);
@@ -448,45 +465,28 @@ TEST_F(series_run, TwoEventsRacedToTheFinish)
     EXPECT_EQ(series_running_event.series, -1);
     std::vector<std::vector<int>> rows = rows_of(user_file("e2e.series_standings"));
     ASSERT_EQ(rows.size(), 1u);
-    std::vector<int> sorted = rows[0];
-    std::sort(sorted.begin(), sorted.end());
-    ASSERT_EQ(sorted, (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(places_one_to_three(rows[0]));
 
     open_series(0);
     downs(1);
     enter();  // event 2, worst first on gates 6, 8, 10
     ASSERT_EQ(series_running_event.series, 0);
-    std::string want;
-    for (int place = 3; place >= 1; --place)
-        for (int r = 0; r < 3; ++r)
-            if (rows[0][size_t(r)] == place)
-                want += r == 2 ? "P " : r == 0 ? "20 " : "25 ";
-    EXPECT_EQ(grid_at({6, 8, 10}), want);
+    EXPECT_EQ(grid_at({6, 8, 10}), worst_first(rows[0]));
     EXPECT_EQ(grid_at({0, 1, 2}), "none none none ");
     ASSERT_TRUE(race_to_the_end());
     EXPECT_EQ(series_running_event.series, -1);
     rows = rows_of(user_file("e2e.series_standings"));
     ASSERT_EQ(rows.size(), 2u);
-    sorted = rows[1];
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(places_one_to_three(rows[1]));
 
-    // The round: moto points of both motos, ties to the better second moto.
-    const int moto_points[] = {25, 22, 20}, round_points[] = {50, 40, 30};
-    std::array<int, 3> total{}, rank{};
-    for (int r = 0; r < 3; ++r)
-        total[size_t(r)] = moto_points[rows[0][size_t(r)] - 1] + moto_points[rows[1][size_t(r)] - 1];
-    for (int r = 0; r < 3; ++r)
-        for (int o = 0; o < 3; ++o)
-            rank[size_t(r)] += total[size_t(o)] > total[size_t(r)] ||
-                               (total[size_t(o)] == total[size_t(r)] && rows[1][size_t(o)] < rows[1][size_t(r)]);
+    const std::array<int, 3> points = round_totals(rows);
     open_series(0);
     turn();
     const series_record& s = series_list[0];
     EXPECT_EQ(s.events_done, 2);
     EXPECT_EQ(series_next_event_text(s), "E2E Final Standings");
     for (const series_standing& row : series_block_standings(s, 0))
-        EXPECT_EQ(row.total, round_points[rank[size_t(row.rider)]]) << row.rider;
+        EXPECT_EQ(row.total, points[size_t(row.rider)]) << row.rider;
 
     std::string kept = user_file("e2e.series_standings");
     shell_shutdown();

@@ -8,6 +8,7 @@
 // Each race is a child process of its own on one private user folder; the
 // children hand the ride and the store on through files in that folder.
 #include "program_child.h"
+#include "support/body_hash.h"
 
 #include "bike/physics/bike.h"
 #include "bike/physics/bike_timing.h"
@@ -56,24 +57,6 @@ void put_controls(bike* b, const step_controls& c)
     b->steer = c.steer, b->dab = c.dab, b->back_up = c.back_up, b->lean = c.lean;
     b->gear = c.gear;
     b->option_bits = uint8_t(c.option_bits);
-}
-
-// Every body's position, orientation and velocities, hashed.
-uint64_t body_hash(const bike* b)
-{
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](const dReal* v, int n) {
-        const auto* p = reinterpret_cast<const unsigned char*>(v);
-        for (size_t i = 0; i < size_t(n) * sizeof(dReal); i++)
-            h = (h ^ p[i]) * 1099511628211ull;
-    };
-    for (dBodyID body : b->bodies) {
-        mix(dBodyGetPosition(body), 3);
-        mix(dBodyGetQuaternion(body), 4);
-        mix(dBodyGetLinearVel(body), 3);
-        mix(dBodyGetAngularVel(body), 3);
-    }
-    return h;
 }
 
 // The robot's ride as the first child saw it.

@@ -4,6 +4,7 @@
 // the bodies must agree at every step. Each run is a child process with a
 // private user folder.
 #include "program_child.h"
+#include "support/body_hash.h"
 
 #include "bike/pending/bike.h"
 #include "bike/physics/bike_setup.h"
@@ -42,22 +43,10 @@ const char* const personalities[robots] = {"zoff", "quonta", "pell", "tester"};
 // Hash of every body's position, orientation and velocities.
 uint64_t bodies_digest()
 {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const dReal* v, int n) {
-        const auto* p = reinterpret_cast<const uint8_t*>(v);
-        for (size_t k = 0; k < size_t(n) * sizeof(dReal); k++)
-            h = (h ^ p[k]) * 1099511628211ull;
-    };
-    for (const bike* b : bikes) {
-        if (!b)
-            continue;
-        for (dBodyID body : b->bodies) {
-            mix(dBodyGetPosition(body), 3);
-            mix(dBodyGetQuaternion(body), 4);
-            mix(dBodyGetLinearVel(body), 3);
-            mix(dBodyGetAngularVel(body), 3);
-        }
-    }
+    uint64_t h = body_hash_start;
+    for (const bike* b : bikes)
+        if (b)
+            h = body_hash_add(h, b);
     return h;
 }
 
