@@ -4,6 +4,7 @@
 #include "game/shell.h"
 #include "platform/input/events_internal.h"
 #include "platform/input/input.h"
+#include "support/private_home.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -94,13 +95,7 @@ void menu_harness::start(int width, int height, std::vector<std::string> args,
         std::filesystem::create_directories(p.parent_path());
         std::ofstream{p};
     }
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    setenv("RV_HOME", RV_RUN_DIR, 1);
-    setenv("RV_NO_MESSAGE_BOX", "1", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    setenv("BRAM_LOGFILE", (home + "/log.txt").c_str(), 1);
+    private_home_env(home);
     std::vector<std::string> all = {"rutvale", "--nosound", "--lock-fps", "32"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;

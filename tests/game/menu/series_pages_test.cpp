@@ -100,6 +100,9 @@ public:
         ADD_FAILURE() << "no series " << file;
         return 0;
     }
+    // After both events: the final standings' totals from both motos' places,
+    // and a shut-down that leaves the standings file as it was.
+    void expect_final_standings_kept_at_shutdown(const std::vector<std::vector<int>>& rows);
 };
 
 std::vector<int> rect_of(const menu_rect& r)
@@ -338,6 +341,23 @@ std::array<int, 3> round_totals(const std::vector<std::vector<int>>& rows)
     return points;
 }
 
+void series_pages::expect_final_standings_kept_at_shutdown(const std::vector<std::vector<int>>& rows)
+{
+    const std::array<int, 3> points = round_totals(rows);
+    open_series(0);
+    turn();
+    const series_record& s = series_list[0];
+    EXPECT_EQ(s.events_done, 2);
+    EXPECT_EQ(series_next_event_text(s), "E2E Final Standings");
+    for (const series_standing& row : series_block_standings(s, 0))
+        EXPECT_EQ(row.total, points[size_t(row.rider)]) << row.rider;
+
+    std::string kept = user_file("e2e.series_standings");
+    shell_shutdown();
+    running = false;
+    EXPECT_EQ(user_file("e2e.series_standings"), kept);
+}
+
 // Through the real race set-up: event 1 entered and left early (the
 // practice start records it), event 2 entered on the grid its result
 // gives and recorded by the race finish.
@@ -379,18 +399,7 @@ TEST_F(series_pages, EventsRecordedThroughTheRaceSetUp)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(places_one_to_three(rows[1]));
 
-    const std::array<int, 3> points = round_totals(rows);
-    open_series(0);
-    turn();
-    const series_record& s = series_list[0];
-    EXPECT_EQ(series_next_event_text(s), "E2E Final Standings");
-    for (const series_standing& row : series_block_standings(s, 0))
-        EXPECT_EQ(row.total, points[size_t(row.rider)]) << row.rider;
-
-    std::string kept = user_file("e2e.series_standings");
-    shell_shutdown();
-    running = false;
-    EXPECT_EQ(user_file("e2e.series_standings"), kept);
+    expect_final_standings_kept_at_shutdown(rows);
 }
 
 }  // namespace
@@ -479,19 +488,7 @@ TEST_F(series_run, TwoEventsRacedToTheFinish)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(places_one_to_three(rows[1]));
 
-    const std::array<int, 3> points = round_totals(rows);
-    open_series(0);
-    turn();
-    const series_record& s = series_list[0];
-    EXPECT_EQ(s.events_done, 2);
-    EXPECT_EQ(series_next_event_text(s), "E2E Final Standings");
-    for (const series_standing& row : series_block_standings(s, 0))
-        EXPECT_EQ(row.total, points[size_t(row.rider)]) << row.rider;
-
-    std::string kept = user_file("e2e.series_standings");
-    shell_shutdown();
-    running = false;
-    EXPECT_EQ(user_file("e2e.series_standings"), kept);
+    expect_final_standings_kept_at_shutdown(rows);
 }
 
 }  // namespace

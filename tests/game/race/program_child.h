@@ -3,6 +3,7 @@
 // process with a private user folder, so no start-up state outlives it.
 #include "game/shell.h"
 #include "support/scratch_folder.h"
+#include "support/private_home.h"
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -20,13 +21,7 @@ extern char** environ;
 // In the child: the environment of a clean machine and a private home.
 inline int program_child_startup(const std::string& home, std::vector<std::string> args)
 {
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    setenv("RV_HOME", RV_RUN_DIR, 1);
-    setenv("RV_NO_MESSAGE_BOX", "1", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    setenv("BRAM_LOGFILE", (home + "/log.txt").c_str(), 1);
+    private_home_env(home);
     args.insert(args.begin(), {"rutvale", "--nosound"});
     std::vector<char*> argv;
     for (auto& a : args)
