@@ -4,12 +4,16 @@
 // 0.25 s and cut at the checkpoints, and one line per start gate from its
 // grid spot onto the racing line before the first checkpoint.
 //
-// The plan: at most 55 ft/s, 0.7 g sideways in turns, 18 ft/s through the
-// whoops and up the step-up, 0.5 g speeding up and 0.8 g braking; at each
-// jump the take-off speed whose flight from the lip lands on the down
-// slope past the table or the second hump. Points in the air carry a
-// negative speed and the height of the arc. The lower skills ride 0.85 and
-// 0.92 of that speed except from 60 ft before a lip to the landing.
+// The plan, per skill: at most 55 ft/s and 0.7 g sideways in turns, scaled
+// by the skill (0.85 Novice, 0.92 Amateur, 1 Expert); 15 ft/s through the
+// whoops and up the step-up and 30 ft/s over the fallen start gates at
+// every skill; speeding up at 0.5 g and braking at 0.4 g, what the bike
+// does under a robot, so a line never asks for a faster change than the
+// bike makes. At each jump the take-off speed whose flight from the lip
+// lands on the down slope past the table or the second hump, with a
+// run-up to it; from the landing the bike brakes from that speed. Points in
+// the air carry a negative speed and the height of the arc. The speed
+// holds level through each checkpoint, where a robot's ride is booked.
 #include "course.h"
 #include "datagen.h"
 #include "terrain.h"
@@ -21,20 +25,18 @@
 namespace {
 
 constexpr double g = 32;
-constexpr double top_speed = 55, rough_speed = 18;
-constexpr double side_grip = 0.7 * g, speed_up = 0.5 * g, braking = 0.8 * g;
+constexpr double top_speed = 55, rough_speed = 15;
+constexpr double rough_after = 16;  // ft past rough ground before speeding up
+constexpr double gate_speed = 30, gate_reach = 8;  // over the fallen start gates
+constexpr double gate_hold = 0.6;                   // s of even speed either side of a checkpoint
+constexpr double side_grip = 0.7 * g, speed_up = 0.5 * g, braking = 0.4 * g;
 constexpr double sample_seconds = 0.25, ticks_per_second = 128;
 constexpr double rider_height = 1.7;  // frame above the surface at sag
 constexpr double grid_back = 0.625;   // grid spot behind its start gate
-constexpr double jump_lead = 60;      // ft before a lip ridden at full speed
 
 struct plan_point {
     double speed;    // ft/s along the course
     double air_y;    // height of the flight arc, or NAN on the ground
-};
-
-struct jump {
-    double lip, land;  // s of take-off and landing
 };
 
 double wrap(double s, double length)
@@ -73,27 +75,69 @@ int jump_shape(feature_kind k, double& lip, double& target)
 
 struct speed_plan {
     std::vector<plan_point> at;  // one per course sample
-    std::vector<jump> jumps;
     double step;                 // ft between samples
 };
 
-speed_plan plan_speeds(const course& c, const terrain_data& t)
+// Speeding up forward and braking backward, twice round the closed lap;
+// the flight and its landing keep the take-off speed.
+void settle_speeds(speed_plan& p, const std::vector<bool>& fixed)
+{
+    int n = int(p.at.size());
+    auto sq = [](double x) { return x * x; };
+    std::vector<bool> flown(size_t(n), false);
+    for (int i = 0; i < n; i++)
+        flown[size_t(i)] = !std::isnan(p.at[size_t(i)].air_y) || !std::isnan(p.at[size_t((i + n - 1) % n)].air_y);
+    for (int pass = 0; pass < 2; pass++)
+        for (int i = 0; i < n; i++) {
+            size_t a = size_t(i), b = size_t((i + 1) % n);
+            if (!fixed[b])
+                p.at[b].speed = std::min(p.at[b].speed, std::sqrt(sq(p.at[a].speed) + 2 * speed_up * p.step));
+        }
+    for (int pass = 0; pass < 2; pass++)
+        for (int i = n - 1; i >= 0; i--) {
+            size_t a = size_t(i), b = size_t((i + 1) % n);
+            if (!flown[a])
+                p.at[a].speed = std::min(p.at[a].speed, std::sqrt(sq(p.at[b].speed) + 2 * braking * p.step));
+        }
+    // A landing comes down at the take-off speed: from there the bike can
+    // only brake.
+    for (int pass = 0; pass < 2; pass++)
+        for (int i = 0; i < n; i++) {
+            size_t a = size_t(i), b = size_t((i + 1) % n);
+            if (std::isnan(p.at[b].air_y))
+                p.at[b].speed = std::max(p.at[b].speed, std::sqrt(std::max(sq(p.at[a].speed) - 2 * braking * p.step, 0.0)));
+        }
+}
+
+// The speed of each sample at a skill: the caps, the flights, a run-up to
+// each lip at the bike's own acceleration so the take-off speed is reached
+// whatever the skill, then the bike's limits and the checkpoints.
+speed_plan plan_speeds(const course& c, const terrain_data& t, double factor)
 {
     int n = int(c.samples.size());
     speed_plan p;
     p.step = c.length / n;
-    p.at.assign(size_t(n), {top_speed, NAN});
+    p.at.assign(size_t(n), {top_speed * factor, NAN});
+    std::vector<double> full(size_t(n), top_speed);  // the caps at full skill
     std::vector<bool> fixed(size_t(n), false);
     for (int i = 0; i < n; i++) {
         double k = std::fabs(c.samples[size_t(i)].curvature);
         if (k > 1e-9)
-            p.at[size_t(i)].speed = std::min(top_speed, std::sqrt(side_grip / k));
+            full[size_t(i)] = std::min(top_speed, std::sqrt(side_grip / k));
     }
-    auto index = [&](double s) { return int(wrap(s, c.length) / p.step) % n; };
-    for (const course_feature& f : c.features) {
+    auto index = [&](double s) { return size_t(int(wrap(s, c.length) / p.step) % n); };
+    for (double s = c.start_s - gate_reach; s <= c.start_s + gate_reach; s += p.step)
+        full[index(s)] = std::min(full[index(s)], gate_speed);
+    for (int i = 0; i < n; i++)
+        p.at[size_t(i)].speed = full[size_t(i)] * factor;
+    // Rough ground is as fast as the bike rides it, whatever the skill.
+    for (const course_feature& f : c.features)
         if (f.kind == feature_kind::whoops || f.kind == feature_kind::step_up)
-            for (double s = f.s; s <= f.s + f.length; s += p.step)
-                p.at[size_t(index(s))].speed = std::min(p.at[size_t(index(s))].speed, rough_speed);
+            for (double s = f.s; s <= f.s + f.length + rough_after; s += p.step) {
+                full[index(s)] = std::min(full[index(s)], rough_speed);
+                p.at[index(s)].speed = std::min(p.at[index(s)].speed, rough_speed);
+            }
+    for (const course_feature& f : c.features) {
         double lip_u, target_u;
         if (!jump_shape(f.kind, lip_u, target_u))
             continue;
@@ -105,41 +149,34 @@ speed_plan plan_speeds(const course& c, const terrain_data& t)
             (landing_after(c, t, lip, angle, mid) < target_u - lip_u ? lo : hi) = mid;
         }
         double v = hi, d = landing_after(c, t, lip, angle, v), h = v * std::cos(angle);
-        p.jumps.push_back({lip, lip + d});
+        if (d <= p.step)
+            continue;  // no flight to plan
         double y0 = ground_at(c, t, lip);
         for (double u = 0; u <= d; u += p.step) {
-            plan_point& q = p.at[size_t(index(lip + u))];
+            plan_point& q = p.at[index(lip + u)];
             q.speed = v;
             q.air_y = u > 0 && u < d ? y0 + std::tan(angle) * u - g / 2 * (u / h) * (u / h) : NAN;
-            fixed[size_t(index(lip + u))] = true;
+            fixed[index(lip + u)] = true;
+        }
+        for (double u = p.step; u * 2 * speed_up < v * v; u += p.step) {
+            size_t i = index(lip - u);
+            if (!fixed[i])
+                p.at[i].speed = std::max(p.at[i].speed, std::min(full[i], std::sqrt(v * v - 2 * speed_up * u)));
         }
     }
-    // Speeding up forward and braking backward, twice round the closed lap.
-    for (int pass = 0; pass < 2; pass++)
-        for (int i = 0; i < n; i++) {
-            int a = i, b = (i + 1) % n;
-            if (!fixed[size_t(b)])
-                p.at[size_t(b)].speed = std::min(p.at[size_t(b)].speed,
-                                                 std::sqrt(p.at[size_t(a)].speed * p.at[size_t(a)].speed + 2 * speed_up * p.step));
-        }
-    for (int pass = 0; pass < 2; pass++)
-        for (int i = n - 1; i >= 0; i--) {
-            int a = i, b = (i + 1) % n;
-            if (!fixed[size_t(a)] || std::isnan(p.at[size_t(a)].air_y))
-                p.at[size_t(a)].speed = std::min(p.at[size_t(a)].speed,
-                                                 std::sqrt(p.at[size_t(b)].speed * p.at[size_t(b)].speed + 2 * braking * p.step));
-        }
+    settle_speeds(p, fixed);
+    // Through each checkpoint the speed holds for the points either side,
+    // so a rider crossing it rides what its line says there.
+    for (double gate : course_gate_s(c)) {
+        double reach = gate_hold * p.at[index(gate)].speed, lowest = top_speed;
+        for (double s = gate - reach; s <= gate + reach; s += p.step)
+            lowest = std::min(lowest, p.at[index(s)].speed);
+        for (double s = gate - reach; s <= gate + reach; s += p.step)
+            if (!fixed[index(s)])
+                p.at[index(s)].speed = std::min(p.at[index(s)].speed, lowest);
+    }
+    settle_speeds(p, fixed);
     return p;
-}
-
-double skill_factor(const speed_plan& p, double length, double s, double factor)
-{
-    for (const jump& j : p.jumps) {
-        double from = j.lip - jump_lead;
-        if (wrap(s - from, length) <= j.land - from)
-            return 1;
-    }
-    return factor;
 }
 
 struct line_pt {
@@ -149,15 +186,14 @@ struct line_pt {
 // Samples the course from s0 to s1 every 0.25 s: lateral(s) gives the
 // offset to the left, start_speed > 0 caps the speed of a standing start.
 // `seconds` gets the time from s0 to s1.
-std::vector<line_pt> ride(const course& c, const terrain_data& t, const speed_plan& p, double factor,
-                          double s0, double s1, double (*lateral)(double, double), double lateral_arg,
+std::vector<line_pt> ride(const course& c, const terrain_data& t, const speed_plan& p, double s0, double s1, double (*lateral)(double, double), double lateral_arg,
                           bool standing, double& seconds)
 {
     std::vector<line_pt> out;
     double time = 0, next = 0;
     for (double s = s0; s < s1; s += p.step / 4) {
         const plan_point& q = p.at[size_t(int(wrap(s, c.length) / p.step) % int(p.at.size()))];
-        double v = q.speed * skill_factor(p, c.length, s, factor);
+        double v = q.speed;
         if (standing)
             v = std::min(v, std::sqrt(2 * speed_up * (s - s0)));
         if (time >= next) {
@@ -166,7 +202,9 @@ std::vector<line_pt> ride(const course& c, const terrain_data& t, const speed_pl
             double x = k.x + k.tz * lat, z = k.z - k.tx * lat;
             bool air = !std::isnan(q.air_y);
             double y = (air ? q.air_y : terrain_height(t, x, z)) + rider_height;
-            double lean = std::atan(v * v * k.curvature / g);
+            // The offset's bend adds to the course's.
+            double bend = lateral(s + 1, lateral_arg) - 2 * lat + lateral(s - 1, lateral_arg);
+            double lean = std::atan(v * v * (k.curvature + bend) / g);
             out.push_back({x, y, z, air ? -v : v, lean});
             next += sample_seconds;
         }
@@ -181,11 +219,12 @@ double centre(double, double)
     return 0;
 }
 
-// From the grid spot's offset onto the centre line over 120 ft.
+// From the grid spot's offset onto the centre line: a gentle bend that
+// ends before the first checkpoint.
 double from_grid(double s, double lat0)
 {
     const course& c = course_get();
-    double u = std::clamp((s - c.start_s) / 120, 0.0, 1.0);
+    double u = std::clamp((s - c.start_s - 10) / 180, 0.0, 1.0);
     return lat0 * (1 - u * u * (3 - 2 * u));
 }
 
@@ -198,7 +237,7 @@ std::string lines_text(double factor)
 {
     const course& c = course_get();
     const terrain_data& t = terrain_get();
-    speed_plan p = plan_speeds(c, t);
+    speed_plan p = plan_speeds(c, t, factor);
     std::vector<double> gates = course_gate_s(c);  // gate m - 1 is the lap line
     int m = int(gates.size());
     double lap = course_lap_line(c);
@@ -212,7 +251,7 @@ std::string lines_text(double factor)
         if (k == m - 1)
             b = lap + c.length;
         double seconds = 0;
-        stretch[size_t(k)].pts = ride(c, t, p, factor, a, b, centre, 0, false, seconds);
+        stretch[size_t(k)].pts = ride(c, t, p, a, b, centre, 0, false, seconds);
         stretch[size_t(k)].time1 = int(std::lround(seconds * ticks_per_second));
     }
     for (int k = 0; k < m; k++)
@@ -235,7 +274,7 @@ std::string lines_text(double factor)
         double lat = (i - (start_gate_count - 1) / 2.0) * 3.6;
         double seconds = 0;
         seg_line l;
-        l.pts = ride(c, t, p, factor, c.start_s - grid_back, unwrap(gates[0]), from_grid, lat, true, seconds);
+        l.pts = ride(c, t, p, c.start_s - grid_back, unwrap(gates[0]), from_grid, lat, true, seconds);
         l.time1 = int(std::lround(seconds * ticks_per_second));
         l.time2 = l.time1 + stretch[1 % m].time1;
         put(l);

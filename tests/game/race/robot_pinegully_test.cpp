@@ -1,7 +1,8 @@
 // Robots of every personality race two laps of the sample track on its
-// shipped Novice lines, through the race step as the program runs it: once
-// without drawing, once drawing the rider's view and the HUD between steps;
-// the bodies must agree at every step. Each run is a child process with a
+// shipped lines, through the race step as the program runs it: on the
+// Novice lines once without drawing and once drawing the rider's view and
+// the HUD between steps, the bodies agreeing at every step; on the Amateur
+// and Expert lines without drawing. Each run is a child process with a
 // private user folder.
 #include "program_child.h"
 #include "support/body_hash.h"
@@ -88,14 +89,14 @@ void draw_frame()
 
 // In the child: the race, checked as it runs; the body digests of every
 // step go to "digests" in the home folder.
-int race_child(const std::string& home, bool draw)
+int race_child(const std::string& home, bool draw, int skill)
 {
     if (!program_child_startup(home, {"--track", "pinegully", "--width", "320", "--height", "240"}))
         return 10;
     int codes[max_riders] = {};
     for (int i = 0; i < robots; i++)
         codes[i] = lineup_robot;
-    race_reset(codes, 0, 0, 0, laps, 0);
+    race_reset(codes, 0, 0, 0, laps, skill);
     for (int i = 0; i < robots; i++)
         autopilot_set_personality(bikes[i], personalities[i]);
     int planned = planned_race_steps();
@@ -144,10 +145,10 @@ int race_child(const std::string& home, bool draw)
     return out ? 0 : 12;
 }
 
-std::vector<uint64_t> run_race(int run, bool draw, const scratch_folder& made)
+std::vector<uint64_t> run_race(int run, bool draw, const scratch_folder& made, int skill = 0)
 {
     std::string home = program_child_home(run, made);
-    program_child_run(run, [&] { return race_child(home, draw); });
+    program_child_run(run, [&] { return race_child(home, draw, skill); });
     std::ifstream in(home + "/digests", std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<uint64_t> out(bytes.size() / sizeof(uint64_t));
@@ -167,6 +168,16 @@ TEST(RobotPinegully, EveryPersonalityRidesTwoLapsCleanlyDrawnOrNot)
     ASSERT_EQ(plain.size(), drawn.size());
     for (size_t k = 0; k < plain.size(); k++)
         ASSERT_EQ(plain[k], drawn[k]) << "step " << k + 1;
+}
+
+TEST(RobotPinegully, EveryPersonalityRidesTwoLapsCleanlyOnAmateurAndExpertLines)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (the test script runs Xvfb)";
+    scratch_folder amateur_home("rv_robot_pinegully");
+    EXPECT_FALSE(run_race(1, false, amateur_home, 1).empty()) << "Amateur";
+    scratch_folder expert_home("rv_robot_pinegully");
+    EXPECT_FALSE(run_race(2, false, expert_home, 2).empty()) << "Expert";
 }
 
 }  // namespace

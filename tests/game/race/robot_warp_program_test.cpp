@@ -88,12 +88,10 @@ TEST(RobotWarpProgram, PicksEveryStretchAndSavesWhatItLearned)
     // the tests.
     std::vector<int> saved = most_tests(home + "/Rutvale/pinegully/lines_novice");
     ASSERT_EQ(saved.size(), shipped.size());
-    int grown = 0;
     for (size_t s = 0; s < saved.size(); s++) {
         EXPECT_GE(saved[s], shipped[s]) << "segment " << s;
-        grown += saved[s] > shipped[s];
+        EXPECT_GT(saved[s], shipped[s]) << "segment " << s;
     }
-    EXPECT_GT(grown, 0);
 }
 
 }  // namespace
