@@ -159,4 +159,30 @@ TEST(RacingLines, JumpsAreFlownAndLowerSkillsRideSlower)
     EXPECT_LT(novice_lap, expert_lap / 0.85 + 1);
 }
 
+// From point to point (0.25 s) and into the next segment, no line asks
+// for more than the bike does under a robot: it brakes at under 0.5 g,
+// from a landing too, and speeds up at under 0.625 g.
+TEST(RacingLines, SpeedChangesNoFasterThanTheBikeBrakesOrSpeedsUp)
+{
+    for (const char* name : {"lines_novice", "lines_amateur", "lines_expert"}) {
+        SCOPED_TRACE(name);
+        int segments = 0;
+        store s = read_lines(name, segments);
+        ASSERT_GT(segments, 2);
+        for (int seg = 0; seg < segments; seg++) {
+            int next = seg + 1 == segments ? segments / 2 : seg + 1;
+            for (const line& l : s[size_t(seg)]) {
+                std::vector<double> v;
+                for (const point& p : l.pts)
+                    v.push_back(std::fabs(p.speed));
+                v.push_back(std::fabs(s[size_t(next)][0].pts[0].speed));
+                for (size_t k = 1; k < v.size(); k++) {
+                    EXPECT_LE(v[k - 1] - v[k], 0.5 * 32 * 0.25) << seg << " point " << k;
+                    EXPECT_LE(v[k] - v[k - 1], 0.625 * 32 * 0.25) << seg << " point " << k;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
