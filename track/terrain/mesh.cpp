@@ -12,6 +12,9 @@
  * With vertex arrays, consecutive pieces that share the bound texture are
  * drawn as one batch of triangles: the same triangles as their fans, in the
  * same order, in one draw call.
+ *
+ * Nodes behind the eye, or whose box lies wholly outside one side plane of
+ * the current projection, are skipped: they would cover no pixel.
  */
 #include "track/terrain/mesh.h"
 
