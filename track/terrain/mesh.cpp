@@ -12,6 +12,9 @@
  * With vertex arrays, consecutive pieces that share the bound texture are
  * drawn as one batch of triangles: the same triangles as their fans, in the
  * same order, in one draw call.
+ *
+ * Nodes behind the eye, or whose box lies wholly outside one side plane of
+ * the current projection, are skipped: they would cover no pixel.
  */
 #include "track/terrain/mesh.h"
 
@@ -34,6 +37,9 @@ constexpr int perimeter[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1
 struct mesh_state {
     unsigned bound_texture = 0;
     int bound_level = -1;
+    // The four side planes of the view volume in world space, (a, b, c, d)
+    // with a x + b y + c z + d >= 0 inside.
+    std::array<std::array<float, 4>, 4> side_planes{};
     // The batch of triangles waiting for a draw call.
     std::vector<float> positions;
     std::vector<float> texcoords;
@@ -163,10 +169,18 @@ void terrain_fan_arrays(terrain* t, int level, int column, int row, int first_po
 {
     fan_vertex v[10];
     int k = fan_points(t, level, column, row, first_point, count, texture_level, v);
+    if (k < 3)
+        return;
+    size_t at = mesh.positions.size() / 3, added = size_t(3 * (k - 2));
+    mesh.positions.resize(3 * (at + added));
+    mesh.texcoords.resize(2 * (at + added));
+    float* pos = &mesh.positions[3 * at];
+    float* tex = &mesh.texcoords[2 * at];
     for (int i = 1; i + 1 < k; i++)
         for (const fan_vertex* p : {&v[0], &v[i], &v[i + 1]}) {
-            mesh.positions.insert(mesh.positions.end(), p->pos, p->pos + 3);
-            mesh.texcoords.insert(mesh.texcoords.end(), p->tex, p->tex + 2);
+            pos[0] = p->pos[0], pos[1] = p->pos[1], pos[2] = p->pos[2];
+            tex[0] = p->tex[0], tex[1] = p->tex[1];
+            pos += 3, tex += 2;
         }
 }
 
@@ -217,6 +231,42 @@ constexpr draw_step partial_order[15][4] = {
     {child(3), child(2), child(1), piece(0, 3)},
 };
 
+// The side planes from the current projection and modelview: rows 3 +- 0
+// and 3 +- 1 of their product.
+void take_side_planes()
+{
+    float p[16], m[16], c[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (int col = 0; col < 4; col++)
+        for (int row = 0; row < 4; row++) {
+            float sum = 0;
+            for (int k = 0; k < 4; k++)
+                sum += p[k * 4 + row] * m[col * 4 + k];
+            c[col * 4 + row] = sum;
+        }
+    for (int k = 0; k < 4; k++) {
+        int axis = k / 2;
+        float sign = k % 2 ? -1.0f : 1.0f;
+        for (int col = 0; col < 4; col++)
+            mesh.side_planes[size_t(k)][size_t(col)] = c[col * 4 + 3] + sign * c[col * 4 + axis];
+    }
+}
+
+// Wholly outside one side plane, with a margin for rounding: such a node
+// covers no pixel, so leaving it out changes nothing on screen.
+int box_outside_sides(float x0, float x1, float y0, float y1, float z0, float z1)
+{
+    for (const std::array<float, 4>& q : mesh.side_planes) {
+        float x = q[0] >= 0 ? x1 : x0, y = q[1] >= 0 ? y1 : y0, z = q[2] >= 0 ? z1 : z0;
+        float d = q[0] * x + q[1] * y + q[2] * z + q[3];
+        float scale = std::fabs(q[0] * x) + std::fabs(q[1] * y) + std::fabs(q[2] * z) + std::fabs(q[3]);
+        if (d < -1e-3f * scale)
+            return 1;
+    }
+    return 0;
+}
+
 int node_culled(const terrain& t, int level, int column, int row)
 {
     int e = 1 << (t.max_level - level);
@@ -226,7 +276,10 @@ int node_culled(const terrain& t, int level, int column, int row)
     float y = v[1] >= 0 ? t.max_height : t.min_height;
     float z = float((v[2] >= 0 ? 2 * row + 2 : 2 * row) * e) * s;
     float dot = (x - t.camera[0]) * v[0] + (y - t.camera[1]) * v[1] + (z - t.camera[2]) * v[2];
-    return dot < 0;
+    if (dot < 0)
+        return 1;
+    float x0 = float(2 * column * e) * s, z0 = float(2 * row * e) * s, side = float(2 * e) * s;
+    return box_outside_sides(x0, x0 + side, t.min_height, t.max_height, z0, z0 + side);
 }
 
 } // namespace
@@ -282,6 +335,7 @@ void terrain_draw(terrain* t)
         glDisableClientState(GL_COLOR_ARRAY);
         glColor4f(1, 1, 1, 1);
     }
+    take_side_planes();
     t->camera_cell = terrain_camera_cell(*t);
     t->ground_polygons = 0;
     t->view_octant = (t->view_dir[0] >= 0) | (t->view_dir[1] >= 0) << 1 | (t->view_dir[2] >= 0) << 2;

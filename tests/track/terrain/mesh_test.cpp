@@ -143,6 +143,26 @@ TEST_F(Mesh, NoCracksFromAboveOrObliquely)
     }
 }
 
+// Nodes beside the view are left out: a view narrowed to a sliver draws
+// far fewer pieces than the full view from the same eye, and every pixel
+// still shows ground.
+TEST_F(Mesh, NodesBesideTheViewAreNotDrawn)
+{
+    auto t = terrain_test_field(6, 2, [](int i, int j) { return float((i * 3 + j * 5) % 11) * 0.5f; });
+    ready(t.get(), 0.5f);
+    look(t.get(), {128, t->max_height + 3, 128}, {1, -1.8f, 0.3f});
+    draw_frame(t.get());
+    int full = t->ground_polygons;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.005, 0.005, -0.005, 0.005, 0.1, 2000);
+    glMatrixMode(GL_MODELVIEW);
+    std::vector<uint8_t> narrow = draw_frame(t.get());
+    EXPECT_LT(t->ground_polygons * 2, full);
+    EXPECT_GT(t->ground_polygons, 0);
+    EXPECT_EQ(magenta_pixels(narrow), 0);
+}
+
 TEST_F(Mesh, CullingAndFrameCount)
 {
     auto t = terrain_test_field(6, 2, [](int i, int j) { return float((i * j) % 7); });
