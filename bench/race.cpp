@@ -16,9 +16,12 @@
  *
  * Both parts print ms per step for the contacts, the world step, the
  * robots, the bike steps and the gate steps, timed through the race
- * step's call table. Run it under xvfb-run.
+ * step's call table. "--threads N" runs the bikes' terrain tests on N
+ * threads (default: the program's own choice; the world step is
+ * single-threaded). Run it under xvfb-run.
  */
 #include "bench_machine.h"
+#include "bike/physics/world_threads.h"
 #include "game/menu/menu.h"
 #include "game/race/race_setup.h"
 #include "game/race/race_state.h"
@@ -77,6 +80,9 @@ const race_step_calls timing_calls = {
     [](bike* a, bike* b, int clock) {
         return timed(spent.contacts, [&] { return race_real_calls.collide_bike_damped(a, b, clock); });
     },
+    [](std::span<bike* const> field, int clock) {
+        timed(spent.contacts, [&] { race_real_calls.collide_ahead(field, clock); return 0; });
+    },
 };
 
 void print_shares(const char* what, int steps)
@@ -109,7 +115,14 @@ int start_program(const std::string& home)
 
 int main(int argc, char** argv)
 {
-    double real_seconds = argc > 1 ? std::atof(argv[1]) : 60;
+    double real_seconds = 60;
+    int thread_count = -1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--threads" && i + 1 < argc)
+            thread_count = std::atoi(argv[++i]);
+        else
+            real_seconds = std::atof(argv[i]);
+    }
     std::string home = (std::filesystem::temp_directory_path() / "rv_bench_race_XXXXXX").string();
     if (!mkdtemp(home.data())) {
         std::fprintf(stderr, "bench_race: no scratch folder\n");
@@ -117,6 +130,10 @@ int main(int argc, char** argv)
     }
     if (!start_program(home)) {
         std::fprintf(stderr, "bench_race: the program did not start\n");
+        return 1;
+    }
+    if (thread_count > 0 && !physics_threads_set(unsigned(thread_count))) {
+        std::fprintf(stderr, "bench_race: no pool of %d threads\n", thread_count);
         return 1;
     }
     menu_open(menu_page::none);
@@ -146,7 +163,8 @@ int main(int argc, char** argv)
     double step_us = direct / direct_steps * 1e6;
     double ratio = spent.world > 0 ? direct / spent.world : 0;
     std::printf("race bench on %s\n", bench_machine().c_str());
-    std::printf("%d robots on pinegully, 50 laps, Novice lines; start at step %d\n", riders, race.race_start_tick);
+    std::printf("%d robots on pinegully, 50 laps, Novice lines; start at step %d; terrain tests on %u threads\n", riders,
+                race.race_start_tick, physics_threads_count());
     std::printf("race_tick alone, %d steps: %.1f us per step, %.0f steps/s (goal >= %.0f, ratio %.2f), "
                 "%.2f simulated s per real s\n",
                 direct_steps, step_us, 1e6 / step_us, goal_steps, 1e6 / step_us / goal_steps, 1e6 / step_us / 128);

@@ -31,6 +31,7 @@ const race_step_calls recording = {
     [](int) { note("roost"); },
     [] { note("frame"); },
     [](bike* a, bike* b, int) { calls.push_back("damped " + std::to_string(a->slot) + " " + std::to_string(b->slot)); return 0; },
+    [](std::span<bike* const>, int) {},
 };
 
 struct RaceStepOrderTest : RaceTest {
