@@ -6,8 +6,8 @@
  * Phase 1 calls race_tick directly for the first 30 simulated seconds,
  * through the start where every robot plans its first stretches: µs per
  * race step (mean and worst, with the step it happened at), the ratio to
- * the world step in the same steps, steps per second and simulated seconds
- * per real second.
+ * the world step in the same steps, steps per second, simulated seconds
+ * per real second and a digest of every body after them.
  *
  * Phase 2 runs the main loop under --warp (100 steps and one drawn frame a
  * turn) for the rest of the real time given (60 s by default, the first
@@ -21,6 +21,7 @@
  * single-threaded). Run it under xvfb-run.
  */
 #include "bench_machine.h"
+#include "bike/physics/bike_digest.h"
 #include "bike/physics/world_threads.h"
 #include "game/menu/menu.h"
 #include "game/race/race_setup.h"
@@ -172,6 +173,16 @@ int main(int argc, char** argv)
     std::printf("  worst step %.2f ms at step %d (goal <= %.0f ms, ratio %.2f)\n", worst * 1e3, worst_at,
                 goal_worst_ms, worst * 1e3 / goal_worst_ms);
     print_shares("  race_tick alone", direct_steps);
+    rmd160_state d;
+    rmd160_init(&d);
+    for (bike* b : bikes)
+        if (b)
+            bike_digest_bodies(&d, b);
+    rmd160_final(&d);
+    std::printf("  digest of every body after them:");
+    for (uint8_t byte : d.digest)
+        std::printf(" %02x", byte);
+    std::printf("\n");
 
     // Phase 2: the main loop under --warp for the rest of the time.
     spent = {};
