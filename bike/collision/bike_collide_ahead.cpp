@@ -1,5 +1,5 @@
 /*
- * The field's terrain tests on the world's threads. Each bike's test reads
+ * The field's terrain tests on the physics pool's threads. Each bike's test reads
  * only its own bodies and the terrain and writes only its own record,
  * wheels and bodies' forces; its joints and a crash wait in its own list,
  * which bike_collide_track turns into joints on the stepping thread in the
