@@ -11,7 +11,9 @@
  *
  * "bike_step dirt" runs the same with thrown dirt (Roost Density 250,
  * erode 0), "bike_step erode" with erode 1; both also print the particles
- * emitted and landed per step and the time the dirt takes.
+ * emitted and landed per step and the time the dirt takes. "--threads N"
+ * runs the bikes' terrain tests on N threads (default: the program's own
+ * choice; the world step is single-threaded).
  *
  * Runs against the build's sample data (needs a display for the GL
  * context the terrain and the number plates use: run it under xvfb-run).
@@ -24,6 +26,7 @@
 #include "bike/physics/bike_step.h"
 #include "bike/physics/physics_world.h"
 #include "bike/physics/roost.h"
+#include "bike/physics/world_threads.h"
 #include "track/objects/billboard.h"
 #include "platform/window/window.h"
 #include "track/objects/timing.h"
@@ -111,6 +114,7 @@ step_figures race_step(const std::vector<bike*>& bikes, int clock)
 {
     using steady = std::chrono::steady_clock;
     steady::time_point t0 = steady::now();
+    bike_collide_ahead(bikes, clock);
     for (bike* b : bikes)
         bike_collide_track(b, clock);
     std::vector<int> order(bikes.size());
@@ -161,7 +165,14 @@ step_figures race_step(const std::vector<bike*>& bikes, int clock)
 
 int main(int argc, char** argv)
 {
-    std::string mode = argc > 1 ? argv[1] : "";
+    std::string mode;
+    int thread_count = -1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--threads" && i + 1 < argc)
+            thread_count = std::atoi(argv[++i]);
+        else
+            mode = argv[i];
+    }
     throw_dirt = mode == "dirt" || mode == "erode";
     roost_frequency = 250;
     erode = mode == "erode" ? 1.0f : 0.0f;
@@ -181,6 +192,10 @@ int main(int argc, char** argv)
         return 1;
     }
     physics_open();
+    if (thread_count > 0 && !physics_threads_set(unsigned(thread_count))) {
+        std::fprintf(stderr, "bench_bike_step: no pool of %d threads\n", thread_count);
+        return 1;
+    }
     terrain& t = terrain_instance;
     current_terrain = &t;
     if (!terrain_load(&t, "@pinegully") || !track_load_timing_gates("@pinegully/timing_gates")) {
@@ -234,8 +249,8 @@ int main(int argc, char** argv)
     rmd160_final(&d);
 
     double mean = total / timed_steps, mean_world = world / timed_steps;
-    std::printf("bikes: %zu on pinegully, %d settling and %d timed steps, %d crashes\n",
-                bikes.size(), settle_steps, timed_steps, crashes);
+    std::printf("bikes: %zu on pinegully, %d settling and %d timed steps, %d crashes, terrain tests on %u threads\n",
+                bikes.size(), settle_steps, timed_steps, crashes, physics_threads_count());
     std::printf("race step: %.1f us mean, %.1f us worst\n", mean, worst);
     std::printf("world step alone: %.1f us mean\n", mean_world);
     std::printf("ratio race step / world step: %.3f (goal <= 1.5)\n", mean / mean_world);

@@ -6,8 +6,8 @@
  * Phase 1 calls race_tick directly for the first 30 simulated seconds,
  * through the start where every robot plans its first stretches: µs per
  * race step (mean and worst, with the step it happened at), the ratio to
- * the world step in the same steps, steps per second and simulated seconds
- * per real second.
+ * the world step in the same steps, steps per second, simulated seconds
+ * per real second and a digest of every body after them.
  *
  * Phase 2 runs the main loop under --warp (100 steps and one drawn frame a
  * turn) for the rest of the real time given (60 s by default, the first
@@ -16,9 +16,13 @@
  *
  * Both parts print ms per step for the contacts, the world step, the
  * robots, the bike steps and the gate steps, timed through the race
- * step's call table. Run it under xvfb-run.
+ * step's call table. "--threads N" runs the bikes' terrain tests on N
+ * threads (default: the program's own choice; the world step is
+ * single-threaded). Run it under xvfb-run.
  */
 #include "bench_machine.h"
+#include "bike/physics/bike_digest.h"
+#include "bike/physics/world_threads.h"
 #include "game/menu/menu.h"
 #include "game/race/race_setup.h"
 #include "game/race/race_state.h"
@@ -77,6 +81,9 @@ const race_step_calls timing_calls = {
     [](bike* a, bike* b, int clock) {
         return timed(spent.contacts, [&] { return race_real_calls.collide_bike_damped(a, b, clock); });
     },
+    [](std::span<bike* const> field, int clock) {
+        timed(spent.contacts, [&] { race_real_calls.collide_ahead(field, clock); return 0; });
+    },
 };
 
 void print_shares(const char* what, int steps)
@@ -109,7 +116,14 @@ int start_program(const std::string& home)
 
 int main(int argc, char** argv)
 {
-    double real_seconds = argc > 1 ? std::atof(argv[1]) : 60;
+    double real_seconds = 60;
+    int thread_count = -1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--threads" && i + 1 < argc)
+            thread_count = std::atoi(argv[++i]);
+        else
+            real_seconds = std::atof(argv[i]);
+    }
     std::string home = (std::filesystem::temp_directory_path() / "rv_bench_race_XXXXXX").string();
     if (!mkdtemp(home.data())) {
         std::fprintf(stderr, "bench_race: no scratch folder\n");
@@ -117,6 +131,10 @@ int main(int argc, char** argv)
     }
     if (!start_program(home)) {
         std::fprintf(stderr, "bench_race: the program did not start\n");
+        return 1;
+    }
+    if (thread_count > 0 && !physics_threads_set(unsigned(thread_count))) {
+        std::fprintf(stderr, "bench_race: no pool of %d threads\n", thread_count);
         return 1;
     }
     menu_open(menu_page::none);
@@ -146,7 +164,8 @@ int main(int argc, char** argv)
     double step_us = direct / direct_steps * 1e6;
     double ratio = spent.world > 0 ? direct / spent.world : 0;
     std::printf("race bench on %s\n", bench_machine().c_str());
-    std::printf("%d robots on pinegully, 50 laps, Novice lines; start at step %d\n", riders, race.race_start_tick);
+    std::printf("%d robots on pinegully, 50 laps, Novice lines; start at step %d; terrain tests on %u threads\n", riders,
+                race.race_start_tick, physics_threads_count());
     std::printf("race_tick alone, %d steps: %.1f us per step, %.0f steps/s (goal >= %.0f, ratio %.2f), "
                 "%.2f simulated s per real s\n",
                 direct_steps, step_us, 1e6 / step_us, goal_steps, 1e6 / step_us / goal_steps, 1e6 / step_us / 128);
@@ -154,6 +173,16 @@ int main(int argc, char** argv)
     std::printf("  worst step %.2f ms at step %d (goal <= %.0f ms, ratio %.2f)\n", worst * 1e3, worst_at,
                 goal_worst_ms, worst * 1e3 / goal_worst_ms);
     print_shares("  race_tick alone", direct_steps);
+    rmd160_state d;
+    rmd160_init(&d);
+    for (bike* b : bikes)
+        if (b)
+            bike_digest_bodies(&d, b);
+    rmd160_final(&d);
+    std::printf("  digest of every body after them:");
+    for (uint8_t byte : d.digest)
+        std::printf(" %02x", byte);
+    std::printf("\n");
 
     // Phase 2: the main loop under --warp for the rest of the time.
     spent = {};

@@ -6,6 +6,7 @@
  */
 #include "bike/collision/bike_collide.h"
 
+#include "bike/collision/contact_joints.h"
 #include "bike/collision/shape_collide.h"
 #include "bike/collision/terrain_contact.h"
 #include "bike/physics/bike_step.h"
@@ -120,8 +121,12 @@ int bike_collide_terrain(bike* b)
     int rider_touch = shape_on_terrain(b->rider_shape, rider, t);
     body |= rider_touch;
     if (rider_touch && dBodyGetRotation(rider)[5] < 0 && squared_speed(rider) > 25 &&
-        b->crash_countdown < 1)
-        bike_start_crash(b);
+        b->crash_countdown < 1) {
+        if (contacts_ahead* kept = contact_joints_kept())
+            kept->crash = 1;
+        else
+            bike_start_crash(b);
+    }
     if (body && b->mishap == 0)
         b->mishap = 1;
     return touched || body;
@@ -129,7 +134,8 @@ int bike_collide_terrain(bike* b)
 
 void bike_collide_track(bike* b, int race_clock)
 {
-    bike_collide_terrain(b);
+    if (!bike_collide_take_ahead(b, race_clock))
+        bike_collide_terrain(b);
     if (!current_terrain)
         return;
     static std::vector<int> near;

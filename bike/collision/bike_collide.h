@@ -15,6 +15,13 @@ int bike_collide_terrain(bike* b);
 // The terrain, then the statues within 6 ft of the frame (each tested once)
 // whose last contact tick a touch stamps with the race clock.
 void bike_collide_track(bike* b, int race_clock);
+// The terrain tests of the field's bikes, worked out at once on the physics
+// pool's threads; each bike's bike_collide_track in this step then makes their
+// joints (and a crash) in turn instead of testing again. Nothing may move
+// the bikes' bodies in between.
+void bike_collide_ahead(std::span<bike* const> field, int race_clock);
+// Makes b's joints worked out ahead for this step; 0 when there are none.
+int bike_collide_take_ahead(bike* b, int race_clock);
 // In place of collisions for riders driven from outside.
 int bike_collide_skip(bike* b);
 // The bike's wheels and shapes against one other shape (body null for the

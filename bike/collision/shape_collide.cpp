@@ -10,6 +10,7 @@
  */
 #include "bike/collision/shape_collide.h"
 
+#include "bike/collision/contact_joints.h"
 #include "bike/collision/contact_surface.h"
 #include "bike/collision/geometry.h"
 #include "bike/physics/physics_world.h"
@@ -157,8 +158,7 @@ int collide_sphere_sphere(const shape_sphere& a, dBodyID body_a, const shape_sph
         contact.geom.normal[1] = n.y;
         contact.geom.normal[2] = n.z;
         contact.geom.depth = depth;
-        dJointID joint = dJointCreateContact(physics_world, contact_group, &contact);
-        dJointAttach(joint, body_b, body_a);
+        contact_joint_make(contact, body_b, body_a, nullptr);
         return 1;
     }
 

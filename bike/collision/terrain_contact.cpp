@@ -14,6 +14,7 @@
  */
 #include "bike/collision/terrain_contact.h"
 
+#include "bike/collision/contact_joints.h"
 #include "bike/collision/contact_surface.h"
 #include "bike/collision/shape_collide.h"
 #include "bike/physics/physics_world.h"
@@ -150,9 +151,7 @@ int contact_wheel_terrain(const terrain& t, wheel& w, float friction_factor)
     int tile = tile_under(t, c.point);
     float mu = terrain_friction_at(t, tile, geom_length(v)) * friction_factor;
     dContact contact = contact_wheel_ground(c, w.tube_radius, v, to_vec(axle), mu);
-    dJointID joint = dJointCreateContact(physics_world, contact_group, &contact);
-    dJointAttach(joint, w.body, nullptr);
-    dJointSetFeedback(joint, &w.contact.feedback);
+    contact_joint_make(contact, w.body, nullptr, &w.contact.feedback);
 
     // Rolling resistance against the motion along the ground, growing with
     // the speed up to 1 ft/s.
@@ -181,8 +180,7 @@ int shape_collide_terrain(shape& copy, dBodyID body, std::span<const float, 3> p
         if (!body)
             continue;
         dContact contact = contact_shape_ground(c, s.friction);
-        dJointID joint = dJointCreateContact(physics_world, contact_group, &contact);
-        dJointAttach(joint, body, nullptr);
+        contact_joint_make(contact, body, nullptr, nullptr);
     }
     return touched;
 }

@@ -1,5 +1,7 @@
 #include "bike/physics/world.h"
 
+#include "bike/physics/world_threads.h"
+
 dWorldID physics_world;
 dJointGroupID contact_group;
 static bool ode_open;
@@ -11,6 +13,7 @@ void physics_open()
     physics_world = dWorldCreate();
     dWorldSetGravity(physics_world, 0, -32, 0);
     contact_group = dJointGroupCreate(0);
+    physics_threads_set(physics_threads_default());
 }
 
 void physics_contact_group_destroy()
@@ -22,6 +25,7 @@ void physics_contact_group_destroy()
 
 void physics_close()
 {
+    physics_threads_stop();
     if (physics_world)
         dWorldDestroy(physics_world);
     physics_world = nullptr;

@@ -7,13 +7,13 @@
 extern dWorldID physics_world;
 extern dJointGroupID contact_group;
 
-// Opens the physics library, then the world (gravity 32 ft/s^2 down) and
-// the contact group.
+// Opens the physics library, then the world (gravity 32 ft/s^2 down), the
+// contact group and the default pool of threads for the bikes' work.
 void physics_open();
 
 // Destroys the contact group; nothing when there is none.
 void physics_contact_group_destroy();
 
-// Destroys the world and closes the physics library; nothing for what was
-// never opened.
+// Stops the pool, destroys the world and closes the physics library;
+// nothing for what was never opened.
 void physics_close();

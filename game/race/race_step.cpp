@@ -27,6 +27,7 @@
 const race_step_calls race_real_calls = {
     bike_collide_track, bike_collide_skip, bike_collide_bike, bike_emit_dirt, dWorldStep, dJointGroupEmpty,
     autopilot_step, bike_step, bike_gate_step, roost_update, demo_record_frame, bike_collide_bike_damped,
+    bike_collide_ahead,
 };
 race_step_calls race_calls = race_real_calls;
 
@@ -40,16 +41,19 @@ void race_contacts()
     }
     bike* field[max_riders];
     int n = 0;
+    for (int i = 0; i < max_riders; i++)
+        if (bikes[i] && race.slot_kind[i] != slot_from_outside)
+            field[n++] = bikes[i];
+    // The terrain tests run at once; the joints come in slot order below.
+    race_calls.collide_ahead(std::span<bike* const>(field, size_t(n)), race.race_clock);
     for (int i = 0; i < max_riders; i++) {
         bike* b = bikes[i];
         if (!b)
             continue;
-        if (race.slot_kind[i] == slot_from_outside) {
+        if (race.slot_kind[i] == slot_from_outside)
             race_calls.collide_skip(b);
-            continue;
-        }
-        field[n++] = b;
-        race_calls.collide_track(b, race.race_clock);
+        else
+            race_calls.collide_track(b, race.race_clock);
     }
     util_heap_sort(field, n, sizeof(bike*), race_cmp_speed);
     for (int i = 0; i < n; i++)

@@ -5,6 +5,8 @@
 
 #include <ode/ode.h>
 
+#include <span>
+
 struct bike;
 
 struct race_step_calls {
@@ -20,6 +22,7 @@ struct race_step_calls {
     void (*roost_update)(int race_clock);
     void (*record_frame)();
     int (*collide_bike_damped)(bike* local, bike* remote, int race_clock);
+    void (*collide_ahead)(std::span<bike* const> field, int race_clock);
 };
 
 // The real modules.

@@ -12,6 +12,7 @@
 namespace {
 
 std::vector<std::string> calls;
+std::vector<int> ahead_slots;  // the field whose terrain tests ran ahead, last step
 
 void note(const char* what, const bike* b = nullptr)
 {
@@ -31,6 +32,11 @@ const race_step_calls recording = {
     [](int) { note("roost"); },
     [] { note("frame"); },
     [](bike* a, bike* b, int) { calls.push_back("damped " + std::to_string(a->slot) + " " + std::to_string(b->slot)); return 0; },
+    [](std::span<bike* const> field, int) {
+        ahead_slots.clear();
+        for (const bike* b : field)
+            ahead_slots.push_back(b->slot);
+    },
 };
 
 struct RaceStepOrderTest : RaceTest {
@@ -66,6 +72,7 @@ TEST_F(RaceStepOrderTest, OneStepCallsEachModuleInTurn)
         "gate 1",    "bike step 2", "gate 2", "roost",         "frame",
     };
     EXPECT_EQ(calls, first);
+    EXPECT_EQ(ahead_slots, (std::vector<int>{0, 1}));  // not the rider driven from outside
     EXPECT_EQ(race.race_clock, 1);
 
     // The first rider to throw dirt turns with the clock.
