@@ -253,12 +253,20 @@ std::span<const uint8_t> terrain_block_image(terrain* t, int i, int j, int* w, i
     uint8_t* p = t->scratch.data();
     int x0 = terrain_block_core * j - terrain_block_margin;
     int z0 = terrain_block_core * i - terrain_block_margin;
-    for (int y = 0; y < *h; y++)
-        for (int x = 0; x < *w; x++) {
-            const uint8_t* s = shading_at(*t, x0 + x, z0 + y);
-            uint8_t* d = p + (size_t(y) * size_t(*w) + size_t(x)) * 3;
-            d[0] = s[0], d[1] = s[1], d[2] = s[2];
-        }
+    // Texels before `inside` repeat the field's first column, those from
+    // `outside` on its last; the ones between are a row of the field.
+    int n = t->grid_size;
+    int inside = std::clamp(-x0, 0, *w), outside = std::clamp(n - x0, inside, *w);
+    for (int y = 0; y < *h; y++) {
+        const uint8_t* row = shading_at(*t, 0, z0 + y);
+        uint8_t* d = p + size_t(y) * size_t(*w) * 3;
+        for (int x = 0; x < inside; x++)
+            std::copy(row, row + 3, d + 3 * x);
+        if (outside > inside)
+            std::copy(row + 3 * (x0 + inside), row + 3 * (x0 + outside), d + 3 * inside);
+        for (int x = outside; x < *w; x++)
+            std::copy(row + 3 * (n - 1), row + 3 * n, d + 3 * x);
+    }
     image_build_mips_rgb(p, *w, *h);
     return {p, bytes};
 }
