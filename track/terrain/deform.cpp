@@ -69,10 +69,15 @@ void area_begin(terrain* t, dig_area& a, int ix, int iz, const float (&share)[4]
                 return false;
         return true;
     };
+    terrain_fan_point points[36];
+    size_t count = 0;
+    for (int z = a.z0; z <= a.z1; z++)
+        for (int x = a.x0; x <= a.x1; x++)
+            points[count++] = {x, z, &a.fan[z - a.z0][x - a.x0], a.light[z - a.z0][x - a.x0]};
+    terrain_shade_fans(*t, std::span<const terrain_fan_point>(points, count));
     for (int z = a.z0; z <= a.z1; z++)
         for (int x = a.x0; x <= a.x1; x++) {
             uint8_t* light = a.light[z - a.z0][x - a.x0];
-            terrain_shade_fan(*t, x, z, terrain_fan_all, &a.fan[z - a.z0][x - a.x0], std::span<uint8_t, 3>(light, 3));
             a.changed[z - a.z0][x - a.x0] = 0;
             const uint8_t* stored = stored_at(t, x, z);
             int* r = a.residual[z - a.z0][x - a.x0];
@@ -149,17 +154,20 @@ void area_tint(terrain* t, dig_area& a, int i, int j, float weight, int race_clo
 // The batched points: final light plus final residual.
 void area_end(terrain* t, dig_area& a)
 {
-    for (int z = a.z0; z <= a.z1; z++)
-        for (int x = a.x0; x <= a.x1; x++) {
-            int u = x - a.x0, v = z - a.z0;
+    terrain_fan_point points[36];
+    size_t count = 0;
+    for (int v = 0; v <= a.z1 - a.z0; v++)
+        for (int u = 0; u <= a.x1 - a.x0; u++)
+            if (!a.stepped[v][u] && a.changed[v][u])
+                points[count++] = {u + a.x0, v + a.z0, &a.fan[v][u], a.light[v][u]};
+    terrain_shade_fans(*t, std::span<const terrain_fan_point>(points, count));
+    for (int v = 0; v <= a.z1 - a.z0; v++)
+        for (int u = 0; u <= a.x1 - a.x0; u++) {
             if (a.stepped[v][u])
                 continue;
-            uint8_t* light = a.light[v][u];
-            if (a.changed[v][u])
-                terrain_shade_fan(*t, x, z, a.changed[v][u], &a.fan[v][u], std::span<uint8_t, 3>(light, 3));
-            uint8_t* stored = stored_at(t, x, z);
+            uint8_t* stored = stored_at(t, u + a.x0, v + a.z0);
             for (int c = 0; c < 3; c++)
-                stored[c] = uint8_t(int(light[c]) + a.residual[v][u][c]);
+                stored[c] = uint8_t(int(a.light[v][u][c]) + a.residual[v][u][c]);
         }
 }
 

@@ -184,6 +184,102 @@ void terrain_shade_fan(const terrain& t, int x, int z, unsigned triangles, terra
         out[size_t(c)] = uint8_t(light_value(light, c, l));
 }
 
+#if defined(__SSE2__)
+namespace {
+
+__m128 select(__m128 mask, __m128 yes, __m128 no)
+{
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+
+// terrain_shade_fan of four points over all triangles, one point a lane,
+// each value through the same operations in the same order.
+void shade_four(const terrain& t, const terrain_fan_point* const (&p)[4])
+{
+    alignas(16) float dx[8][4], dy[8][4], dz[8][4], shadow[4];
+    size_t side = size_t(t.grid_size);
+    const float* heights = t.heights.data();
+    float s = t.spacing;
+    for (int lane = 0; lane < 4; lane++) {
+        int x = clamp_index(t, p[lane]->x), z = clamp_index(t, p[lane]->z);
+        const size_t column[3] = {size_t(clamp_index(t, x - 1)), size_t(x), size_t(clamp_index(t, x + 1))};
+        const size_t row[3] = {size_t(clamp_index(t, z - 1)) * side, size_t(z) * side,
+                               size_t(clamp_index(t, z + 1)) * side};
+        float h0 = heights[row[1] + column[1]];
+        for (int k = 0; k < 8; k++) {
+            dx[k][lane] = float(fan_around[k][0]) * s;
+            dy[k][lane] = heights[row[fan_around[k][1] + 1] + column[fan_around[k][0] + 1]] - h0;
+            dz[k][lane] = float(fan_around[k][1]) * s;
+        }
+        shadow[lane] = t.shadows.empty() ? 0.0f : float(t.shadows[size_t(z) * side + size_t(x)]);
+    }
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
+    __m128 n0 = zero, n1 = zero, n2 = zero;
+    for (int k = 0; k < 8; k++) {
+        int q = (k + 1) % 8;
+        __m128 ax = _mm_load_ps(dx[q]), ay = _mm_load_ps(dy[q]), az = _mm_load_ps(dz[q]);
+        __m128 bx = _mm_load_ps(dx[k]), by = _mm_load_ps(dy[k]), bz = _mm_load_ps(dz[k]);
+        __m128 c[3] = {_mm_sub_ps(_mm_mul_ps(ay, bz), _mm_mul_ps(az, by)),
+                       _mm_sub_ps(_mm_mul_ps(az, bx), _mm_mul_ps(ax, bz)),
+                       _mm_sub_ps(_mm_mul_ps(ax, by), _mm_mul_ps(ay, bx))};
+        __m128 len = _mm_sqrt_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(c[0], c[0]), _mm_mul_ps(c[1], c[1])), _mm_mul_ps(c[2], c[2])));
+        __m128 positive = _mm_cmpgt_ps(len, zero);
+        alignas(16) float out[3][4];
+        for (int m = 0; m < 3; m++) {
+            c[m] = select(positive, _mm_div_ps(c[m], len), c[m]);
+            _mm_store_ps(out[m], c[m]);
+        }
+        for (int lane = 0; lane < 4; lane++)
+            for (int m = 0; m < 3; m++)
+                p[lane]->fan->normal[k][m] = out[m][lane];
+        n0 = _mm_add_ps(n0, c[0]);
+        n1 = _mm_add_ps(n1, c[1]);
+        n2 = _mm_add_ps(n2, c[2]);
+    }
+    __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(n0, n0), _mm_mul_ps(n1, n1)), _mm_mul_ps(n2, n2)));
+    __m128 positive = _mm_cmpgt_ps(len, zero);
+    n0 = select(positive, _mm_div_ps(n0, len), n0);
+    n1 = select(positive, _mm_div_ps(n1, len), n1);
+    n2 = select(positive, _mm_div_ps(n2, len), n2);
+    const light_record& light = lighting.light;
+    __m128 l = _mm_add_ps(_mm_add_ps(_mm_mul_ps(n0, _mm_set1_ps(light.sun_vector[0])),
+                                     _mm_mul_ps(n1, _mm_set1_ps(light.sun_vector[1]))),
+                          _mm_mul_ps(n2, _mm_set1_ps(light.sun_vector[2])));
+    l = select(_mm_cmplt_ps(one, l), one, l);  // std::clamp(l, 0, 1)
+    l = select(_mm_cmplt_ps(l, zero), zero, l);
+    l = _mm_mul_ps(l, _mm_sub_ps(one, _mm_div_ps(_mm_load_ps(shadow), _mm_set1_ps(255))));
+    for (int c = 0; c < 3; c++) {
+        __m128 v = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(light.sun_color[size_t(c)]), l),
+                                         _mm_set1_ps(light.ambient[size_t(c)])),
+                              _mm_set1_ps(0.5f));
+        // Truncated within -1..256, then clamped: as the float clamp of
+        // the truncated value.
+        __m128 w = _mm_min_ps(_mm_max_ps(_mm_mul_ps(v, _mm_set1_ps(255)), _mm_set1_ps(-1)), _mm_set1_ps(256));
+        alignas(16) int32_t byte[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(byte), _mm_cvttps_epi32(w));
+        for (int lane = 0; lane < 4; lane++)
+            p[lane]->light[c] = uint8_t(std::clamp(byte[lane], 0, 255));
+    }
+}
+
+}  // namespace
+#endif
+
+void terrain_shade_fans(const terrain& t, std::span<const terrain_fan_point> points)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= points.size(); k += 4) {
+        const terrain_fan_point* const four[4] = {&points[k], &points[k + 1], &points[k + 2], &points[k + 3]};
+        shade_four(t, four);
+    }
+#endif
+    for (; k < points.size(); k++)
+        terrain_shade_fan(t, points[k].x, points[k].z, terrain_fan_all, points[k].fan,
+                          std::span<uint8_t, 3>(points[k].light, 3));
+}
+
 unsigned terrain_fan_triangles(const terrain& t, int x, int z, int i, int j)
 {
     x = clamp_index(t, x);

@@ -37,6 +37,15 @@ constexpr unsigned terrain_fan_all = 0xff;
 void terrain_shade_fan(const terrain& t, int x, int z, unsigned triangles, terrain_light_fan* fan,
                        std::span<uint8_t, 3> out);
 
+// terrain_shade_fan over all triangles for each of `points`, several at a
+// time where the machine allows.
+struct terrain_fan_point {
+    int x, z;
+    terrain_light_fan* fan;
+    uint8_t* light;  // 3 bytes
+};
+void terrain_shade_fans(const terrain& t, std::span<const terrain_fan_point> points);
+
 // The triangles of the fan of (x, z) (clamped) with grid point (i, j) as
 // a corner.
 unsigned terrain_fan_triangles(const terrain& t, int x, int z, int i, int j);
