@@ -286,6 +286,12 @@ unsigned terrain_fan_triangles(const terrain& t, int x, int z, int i, int j)
     z = clamp_index(t, z);
     if (x == i && z == j)
         return terrain_fan_all;
+    if (x > 0 && z > 0 && x < t.grid_size - 1 && z < t.grid_size - 1) {  // no corner clamped
+        // Corner k at offset (dx, dz): triangles k and k - 1.
+        static constexpr unsigned by_offset[3][3] = {{0x81, 0x03, 0x06}, {0xc0, 0, 0x0c}, {0x60, 0x30, 0x18}};
+        int dx = i - x, dz = j - z;
+        return dx < -1 || dx > 1 || dz < -1 || dz > 1 ? 0u : by_offset[dz + 1][dx + 1];
+    }
     unsigned triangles = 0;
     for (int k = 0; k < 8; k++)
         if (clamp_index(t, x + fan_around[k][0]) == i && clamp_index(t, z + fan_around[k][1]) == j)
