@@ -86,7 +86,8 @@ void area_begin(terrain* t, dig_area& a, int ix, int iz, const float (&share)[4]
             a.stepped[z - a.z0][x - a.x0] = !fits(r);
         }
     int tinted[6][6][3];
-    std::copy(&a.residual[0][0][0], &a.residual[0][0][0] + 6 * 6 * 3, &tinted[0][0][0]);
+    for (int v = 0; v <= a.z1 - a.z0; v++)
+        std::copy(&a.residual[v][0][0], &a.residual[v][a.x1 - a.x0][3], &tinted[v][0][0]);
     for (int r = 0; r < 4; r++)
         for (int c = 0; c < 4; c++) {
             int u = a.column(*t, ix - 1 + c), v = a.row(*t, iz - 1 + r);
