@@ -8,8 +8,8 @@
 // one's residual, stored minus light, unless a byte clamps at 0 or 255),
 // then its tint, worked out from its residual. A point's bytes depend on
 // its own light and bytes alone. So a point whose residual, through its
-// tints, keeps every byte clear of 0 and 255 for any light the track can
-// give never needs its light between the steps: it ends as its final
+// tints, keeps every byte inside 0..255 for any light the track can give
+// never needs its light between the steps: it ends as its final
 // light plus its final residual. Only the other points follow every step
 // with their light worked out afresh after each height change next to
 // them.
@@ -54,8 +54,8 @@ uint8_t* stored_at(terrain* t, int x, int z)
 }
 
 // The first light and residual of every point, and which points must be
-// stepped: those whose residual, through their tints, may bring a byte
-// within one of 0 or 255 with some light.
+// stepped: those whose residual, through their tints, may take a byte
+// past 0 or 255 with some light.
 void area_begin(terrain* t, dig_area& a, int ix, int iz, const float (&share)[4][4], int race_clock)
 {
     int n = t->grid_size;
@@ -65,7 +65,7 @@ void area_begin(terrain* t, dig_area& a, int ix, int iz, const float (&share)[4]
     terrain_light_bounds(low, high);
     auto fits = [&](const int* r) {
         for (int c = 0; c < 3; c++)
-            if (r[c] + low[c] < 1 || r[c] + high[c] > 254)
+            if (r[c] + low[c] < 0 || r[c] + high[c] > 255)
                 return false;
         return true;
     };

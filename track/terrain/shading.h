@@ -79,7 +79,8 @@ void terrain_reshade_change(int x, int z, std::span<const int, 3> residual, floa
                             std::span<const int, 3> target, int race_clock, std::span<int, 3> change);
 
 // Bounds of every light byte terrain_shade_point can give with the
-// track's light as it is, per channel.
+// track's light as it is, per channel: the bytes for no light and full
+// light, as every step from the light amount to the byte moves one way.
 void terrain_light_bounds(std::span<int, 3> low, std::span<int, 3> high);
 
 // The residual of (x, z): stored shading minus computed light.

@@ -226,14 +226,22 @@ TEST_F(Deform, GivesTheBytesOfThePlainWayOnLitGround)
         lighting.light.sun_color = l.sun_color;
         lighting.light.ambient = l.ambient;
         std::unique_ptr<terrain> a = terrain_test_field(3, 2, [&](int, int) { return float(next() % 4000) / 1000; });
-        for (uint8_t& s : a->shadows)
-            s = uint8_t(next() % 4 ? 0 : next() % 256);
+        for (uint8_t& s : a->shadows)  // a fully shadowed point has the darkest light
+            s = uint8_t(next() % 4 ? 0 : next() % 2 ? 255 : next() % 256);
+        // Some residuals put a byte at, or one past, 0 or 255 for the
+        // darkest or brightest light.
+        int low[3], high[3];
+        terrain_light_bounds(low, high);
         for (int z = 0; z < a->grid_size; z++)
             for (int x = 0; x < a->grid_size; x++) {
                 uint8_t c[3];
                 terrain_shade_point(*a, x, z, c);
                 for (int k = 0; k < 3; k++) {
-                    int v = next() % 50 ? int(c[k]) + int(next() % 17) - 8 : int(next() % 2) * 255;
+                    int edge = int(next() % 3) - 1;
+                    int v = next() % 50     ? int(c[k]) + int(next() % 17) - 8
+                            : next() % 3    ? int(next() % 2) * 255
+                            : next() % 2    ? int(c[k]) - low[k] + edge
+                                            : int(c[k]) + 255 - high[k] + edge;
                     a->shading[(size_t(z) * size_t(a->grid_size) + size_t(x)) * 3 + size_t(k)] =
                         uint8_t(std::clamp(v, 0, 255));
                 }
