@@ -5,6 +5,7 @@
 #include "track/terrain/terrain.h"
 
 #include <array>
+#include <span>
 
 // Level 6 is the low-detail level.
 constexpr int terrain_low_level = 6;
@@ -23,6 +24,9 @@ std::array<int, 2> terrain_camera_cell(const terrain& t);
 // A placeholder ground texture of detail_size texels: a checker of cells
 // `cell` texels wide, white scaled to `brightness` on black. 0 on failure.
 unsigned terrain_checker_texture(const terrain& t, int cell, int brightness);
+
+// As many of the same placeholder as `ids` holds, the picture made once.
+void terrain_checker_textures(const terrain& t, int cell, int brightness, std::span<unsigned> ids);
 
 // Flags the ground textures over a rectangle of cells (bounds inclusive):
 // the low-detail textures for compositing, and the slots of every current

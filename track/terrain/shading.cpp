@@ -22,6 +22,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 int clamp_index(const terrain& t, int i)
@@ -64,6 +68,60 @@ const uint8_t* shading_at(const terrain& t, int x, int z)
     return &t.shading[(size_t(clamp_index(t, z)) * size_t(t.grid_size) + size_t(clamp_index(t, x))) * 3];
 }
 
+// All eight triangle normals from the corner offsets d (corner minus
+// centre), four at a time where the machine has SSE: the same operations
+// on each value as the one-at-a-time loop, so the same bits.
+void fan_normals(const float (&d)[8][3], terrain_light_fan* fan)
+{
+#if defined(__SSE2__)
+    alignas(16) float a[3][8], b[3][8], c[3][8];
+    for (int k = 0; k < 8; k++)
+        for (int m = 0; m < 3; m++) {
+            a[m][k] = d[(k + 1) % 8][m];
+            b[m][k] = d[k][m];
+        }
+    for (int half = 0; half < 8; half += 4) {
+        __m128 ax = _mm_load_ps(&a[0][half]), ay = _mm_load_ps(&a[1][half]), az = _mm_load_ps(&a[2][half]);
+        __m128 bx = _mm_load_ps(&b[0][half]), by = _mm_load_ps(&b[1][half]), bz = _mm_load_ps(&b[2][half]);
+        __m128 cx = _mm_sub_ps(_mm_mul_ps(ay, bz), _mm_mul_ps(az, by));
+        __m128 cy = _mm_sub_ps(_mm_mul_ps(az, bx), _mm_mul_ps(ax, bz));
+        __m128 cz = _mm_sub_ps(_mm_mul_ps(ax, by), _mm_mul_ps(ay, bx));
+        __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(cx, cx), _mm_mul_ps(cy, cy)), _mm_mul_ps(cz, cz)));
+        __m128 positive = _mm_cmpgt_ps(len, _mm_setzero_ps());
+        auto unit = [&](__m128 v) {
+            return _mm_or_ps(_mm_and_ps(positive, _mm_div_ps(v, len)), _mm_andnot_ps(positive, v));
+        };
+        _mm_store_ps(&c[0][half], unit(cx));
+        _mm_store_ps(&c[1][half], unit(cy));
+        _mm_store_ps(&c[2][half], unit(cz));
+    }
+    for (int k = 0; k < 8; k++)
+        for (int m = 0; m < 3; m++)
+            fan->normal[k][m] = c[m][k];
+#else
+    for (int k = 0; k < 8; k++) {
+        const float* a = d[(k + 1) % 8];
+        const float* b = d[k];
+        float* c = fan->normal[k];
+        c[0] = a[1] * b[2] - a[2] * b[1];
+        c[1] = a[2] * b[0] - a[0] * b[2];
+        c[2] = a[0] * b[1] - a[1] * b[0];
+        normalise(c);
+    }
+#endif
+}
+
+// The corners of the eight triangles around a grid point, in order.
+constexpr int fan_around[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+
+// The light byte for light amount l (0..1) in channel c; it moves one way
+// as l grows.
+[[gnu::always_inline]] inline float light_value(const light_record& light, int c, float l)
+{
+    float v = (light.sun_color[size_t(c)] * l + light.ambient[size_t(c)]) * 0.5f;
+    return std::clamp(std::trunc(v * 255), 0.0f, 255.0f);
+}
+
 } // namespace
 
 int terrain_block_side(const terrain& t, int index)
@@ -74,10 +132,15 @@ int terrain_block_side(const terrain& t, int index)
 
 void terrain_shade_point(const terrain& t, int x, int z, std::span<uint8_t, 3> out)
 {
+    terrain_light_fan fan;
+    terrain_shade_fan(t, x, z, terrain_fan_all, &fan, out);
+}
+
+void terrain_shade_fan(const terrain& t, int x, int z, unsigned triangles, terrain_light_fan* fan,
+                       std::span<uint8_t, 3> out)
+{
     x = clamp_index(t, x);
     z = clamp_index(t, z);
-    static constexpr int around[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
-                                         {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
     // The rows and columns around, clamped once.
     size_t side = size_t(t.grid_size);
     const size_t column[3] = {size_t(clamp_index(t, x - 1)), size_t(x), size_t(clamp_index(t, x + 1))};
@@ -87,19 +150,29 @@ void terrain_shade_point(const terrain& t, int x, int z, std::span<uint8_t, 3> o
     float s = t.spacing, h0 = heights[row[1] + column[1]];
     float d[8][3];
     for (int k = 0; k < 8; k++) {
-        d[k][0] = float(around[k][0]) * s;
-        d[k][1] = heights[row[around[k][1] + 1] + column[around[k][0] + 1]] - h0;
-        d[k][2] = float(around[k][1]) * s;
+        d[k][0] = float(fan_around[k][0]) * s;
+        d[k][1] = heights[row[fan_around[k][1] + 1] + column[fan_around[k][0] + 1]] - h0;
+        d[k][2] = float(fan_around[k][1]) * s;
     }
-    float n[3] = {0, 0, 0};
+    if (triangles == terrain_fan_all) {
+        fan_normals(d, fan);
+        triangles = 0;
+    }
     for (int k = 0; k < 8; k++) {
+        if (!(triangles >> k & 1))
+            continue;
         const float* a = d[(k + 1) % 8];  // P(k+1) - P0
         const float* b = d[k];            // Pk - P0
-        float c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        float* c = fan->normal[k];
+        c[0] = a[1] * b[2] - a[2] * b[1];
+        c[1] = a[2] * b[0] - a[0] * b[2];
+        c[2] = a[0] * b[1] - a[1] * b[0];
         normalise(c);
-        for (int m = 0; m < 3; m++)
-            n[m] += c[m];
     }
+    float n[3] = {0, 0, 0};
+    for (int k = 0; k < 8; k++)
+        for (int m = 0; m < 3; m++)
+            n[m] += fan->normal[k][m];
     normalise(n);
 
     const light_record& light = lighting.light;
@@ -107,9 +180,136 @@ void terrain_shade_point(const terrain& t, int x, int z, std::span<uint8_t, 3> o
     l = std::clamp(l, 0.0f, 1.0f);
     float shadow = t.shadows.empty() ? 0.0f : float(t.shadows[size_t(z) * size_t(t.grid_size) + size_t(x)]);
     l *= 1 - shadow / 255;
+    for (int c = 0; c < 3; c++)
+        out[size_t(c)] = uint8_t(light_value(light, c, l));
+}
+
+#if defined(__SSE2__)
+namespace {
+
+__m128 select(__m128 mask, __m128 yes, __m128 no)
+{
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+
+// terrain_shade_fan of four points over all triangles, one point a lane,
+// each value through the same operations in the same order.
+void shade_four(const terrain& t, const terrain_fan_point* const (&p)[4])
+{
+    alignas(16) float dx[8][4], dy[8][4], dz[8][4], shadow[4];
+    size_t side = size_t(t.grid_size);
+    const float* heights = t.heights.data();
+    float s = t.spacing;
+    for (int lane = 0; lane < 4; lane++) {
+        int x = clamp_index(t, p[lane]->x), z = clamp_index(t, p[lane]->z);
+        const size_t column[3] = {size_t(clamp_index(t, x - 1)), size_t(x), size_t(clamp_index(t, x + 1))};
+        const size_t row[3] = {size_t(clamp_index(t, z - 1)) * side, size_t(z) * side,
+                               size_t(clamp_index(t, z + 1)) * side};
+        float h0 = heights[row[1] + column[1]];
+        for (int k = 0; k < 8; k++) {
+            dx[k][lane] = float(fan_around[k][0]) * s;
+            dy[k][lane] = heights[row[fan_around[k][1] + 1] + column[fan_around[k][0] + 1]] - h0;
+            dz[k][lane] = float(fan_around[k][1]) * s;
+        }
+        shadow[lane] = t.shadows.empty() ? 0.0f : float(t.shadows[size_t(z) * side + size_t(x)]);
+    }
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
+    __m128 n0 = zero, n1 = zero, n2 = zero;
+    for (int k = 0; k < 8; k++) {
+        int q = (k + 1) % 8;
+        __m128 ax = _mm_load_ps(dx[q]), ay = _mm_load_ps(dy[q]), az = _mm_load_ps(dz[q]);
+        __m128 bx = _mm_load_ps(dx[k]), by = _mm_load_ps(dy[k]), bz = _mm_load_ps(dz[k]);
+        __m128 c[3] = {_mm_sub_ps(_mm_mul_ps(ay, bz), _mm_mul_ps(az, by)),
+                       _mm_sub_ps(_mm_mul_ps(az, bx), _mm_mul_ps(ax, bz)),
+                       _mm_sub_ps(_mm_mul_ps(ax, by), _mm_mul_ps(ay, bx))};
+        __m128 len = _mm_sqrt_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(c[0], c[0]), _mm_mul_ps(c[1], c[1])), _mm_mul_ps(c[2], c[2])));
+        __m128 positive = _mm_cmpgt_ps(len, zero);
+        alignas(16) float out[3][4];
+        for (int m = 0; m < 3; m++) {
+            c[m] = select(positive, _mm_div_ps(c[m], len), c[m]);
+            _mm_store_ps(out[m], c[m]);
+        }
+        for (int lane = 0; lane < 4; lane++)
+            for (int m = 0; m < 3; m++)
+                p[lane]->fan->normal[k][m] = out[m][lane];
+        n0 = _mm_add_ps(n0, c[0]);
+        n1 = _mm_add_ps(n1, c[1]);
+        n2 = _mm_add_ps(n2, c[2]);
+    }
+    __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(n0, n0), _mm_mul_ps(n1, n1)), _mm_mul_ps(n2, n2)));
+    __m128 positive = _mm_cmpgt_ps(len, zero);
+    n0 = select(positive, _mm_div_ps(n0, len), n0);
+    n1 = select(positive, _mm_div_ps(n1, len), n1);
+    n2 = select(positive, _mm_div_ps(n2, len), n2);
+    const light_record& light = lighting.light;
+    __m128 l = _mm_add_ps(_mm_add_ps(_mm_mul_ps(n0, _mm_set1_ps(light.sun_vector[0])),
+                                     _mm_mul_ps(n1, _mm_set1_ps(light.sun_vector[1]))),
+                          _mm_mul_ps(n2, _mm_set1_ps(light.sun_vector[2])));
+    l = select(_mm_cmplt_ps(one, l), one, l);  // std::clamp(l, 0, 1)
+    l = select(_mm_cmplt_ps(l, zero), zero, l);
+    l = _mm_mul_ps(l, _mm_sub_ps(one, _mm_div_ps(_mm_load_ps(shadow), _mm_set1_ps(255))));
     for (int c = 0; c < 3; c++) {
-        float v = (light.sun_color[size_t(c)] * l + light.ambient[size_t(c)]) * 0.5f;
-        out[size_t(c)] = uint8_t(std::clamp(std::trunc(v * 255), 0.0f, 255.0f));
+        __m128 v = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(light.sun_color[size_t(c)]), l),
+                                         _mm_set1_ps(light.ambient[size_t(c)])),
+                              _mm_set1_ps(0.5f));
+        // Truncated within -1..256, then clamped: as the float clamp of
+        // the truncated value.
+        __m128 w = _mm_min_ps(_mm_max_ps(_mm_mul_ps(v, _mm_set1_ps(255)), _mm_set1_ps(-1)), _mm_set1_ps(256));
+        alignas(16) int32_t byte[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(byte), _mm_cvttps_epi32(w));
+        for (int lane = 0; lane < 4; lane++)
+            p[lane]->light[c] = uint8_t(std::clamp(byte[lane], 0, 255));
+    }
+}
+
+}  // namespace
+#endif
+
+void terrain_shade_fans(const terrain& t, std::span<const terrain_fan_point> points)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= points.size(); k += 4) {
+        const terrain_fan_point* const four[4] = {&points[k], &points[k + 1], &points[k + 2], &points[k + 3]};
+        shade_four(t, four);
+    }
+#endif
+    for (; k < points.size(); k++)
+        terrain_shade_fan(t, points[k].x, points[k].z, terrain_fan_all, points[k].fan,
+                          std::span<uint8_t, 3>(points[k].light, 3));
+}
+
+unsigned terrain_fan_triangles(const terrain& t, int x, int z, int i, int j)
+{
+    x = clamp_index(t, x);
+    z = clamp_index(t, z);
+    if (x == i && z == j)
+        return terrain_fan_all;
+    if (x > 0 && z > 0 && x < t.grid_size - 1 && z < t.grid_size - 1) {  // no corner clamped
+        // Corner k at offset (dx, dz): triangles k and k - 1.
+        static constexpr unsigned by_offset[3][3] = {{0x81, 0x03, 0x06}, {0xc0, 0, 0x0c}, {0x60, 0x30, 0x18}};
+        int dx = i - x, dz = j - z;
+        return dx < -1 || dx > 1 || dz < -1 || dz > 1 ? 0u : by_offset[dz + 1][dx + 1];
+    }
+    unsigned triangles = 0;
+    for (int k = 0; k < 8; k++)
+        if (clamp_index(t, x + fan_around[k][0]) == i && clamp_index(t, z + fan_around[k][1]) == j)
+            triangles |= 1u << k | 1u << ((k + 7) % 8);  // triangles k and k - 1 share corner k
+    return triangles;
+}
+
+void terrain_light_bounds(std::span<int, 3> low, std::span<int, 3> high)
+{
+    const light_record& light = lighting.light;
+    for (int c = 0; c < 3; c++) {
+        float dark = light_value(light, c, 0), lit = light_value(light, c, 1);
+        if (!std::isfinite(dark) || !std::isfinite(lit)) {  // no bound: nothing fits
+            low[size_t(c)] = 0, high[size_t(c)] = 255 + 2;
+            continue;
+        }
+        low[size_t(c)] = int(std::min(dark, lit));
+        high[size_t(c)] = int(std::max(dark, lit));
     }
 }
 
@@ -155,12 +355,20 @@ std::span<const uint8_t> terrain_block_image(terrain* t, int i, int j, int* w, i
     uint8_t* p = t->scratch.data();
     int x0 = terrain_block_core * j - terrain_block_margin;
     int z0 = terrain_block_core * i - terrain_block_margin;
-    for (int y = 0; y < *h; y++)
-        for (int x = 0; x < *w; x++) {
-            const uint8_t* s = shading_at(*t, x0 + x, z0 + y);
-            uint8_t* d = p + (size_t(y) * size_t(*w) + size_t(x)) * 3;
-            d[0] = s[0], d[1] = s[1], d[2] = s[2];
-        }
+    // Texels before `inside` repeat the field's first column, those from
+    // `outside` on its last; the ones between are a row of the field.
+    int n = t->grid_size;
+    int inside = std::clamp(-x0, 0, *w), outside = std::clamp(n - x0, inside, *w);
+    for (int y = 0; y < *h; y++) {
+        const uint8_t* row = shading_at(*t, 0, z0 + y);
+        uint8_t* d = p + size_t(y) * size_t(*w) * 3;
+        for (int x = 0; x < inside; x++)
+            std::copy(row, row + 3, d + 3 * x);
+        if (outside > inside)
+            std::copy(row + 3 * (x0 + inside), row + 3 * (x0 + outside), d + 3 * inside);
+        for (int x = outside; x < *w; x++)
+            std::copy(row + 3 * (n - 1), row + 3 * n, d + 3 * x);
+    }
     image_build_mips_rgb(p, *w, *h);
     return {p, bytes};
 }
@@ -215,14 +423,22 @@ void terrain_reshade_lit_point(terrain* t, int x, int z, std::span<const uint8_t
     int d[3];
     for (int k = 0; k < 3; k++)
         d[k] = int(now[k]) - int(light[size_t(k)]);
+    int change[3];
+    terrain_reshade_change(x, z, d, weight, target, race_clock, change);
+    uint8_t* stored = &t->shading[(size_t(z) * size_t(t->grid_size) + size_t(x)) * 3];
+    for (int c = 0; c < 3; c++)
+        stored[c] = uint8_t(std::clamp(int(stored[c]) + change[c], 0, 255));
+}
+
+void terrain_reshade_change(int x, int z, std::span<const int, 3> residual, float weight,
+                            std::span<const int, 3> target, int race_clock, std::span<int, 3> change)
+{
     uint32_t hash = (uint32_t(race_clock) + uint32_t(z) + uint32_t(x)) * 1103515245u + 12345u;
     float tau = float((hash >> 16) & 4095) / 4095.0f;
-    uint8_t* stored = &t->shading[(size_t(z) * size_t(t->grid_size) + size_t(x)) * 3];
     for (int c = 0; c < 3; c++) {
-        float v = float(target[size_t(c)] - d[c]) * weight;
+        float v = float(target[size_t(c)] - residual[size_t(c)]) * weight;
         float f = std::floor(v);
-        int change = int(f) + (v - f > tau ? 1 : 0);
-        stored[c] = uint8_t(std::clamp(int(stored[c]) + change, 0, 255));
+        change[size_t(c)] = int(f) + (v - f > tau ? 1 : 0);
     }
 }
 

@@ -24,6 +24,32 @@ int terrain_block_side(const terrain& t, int index);
 // sun and ambient and the shadows, at half intensity.
 void terrain_shade_point(const terrain& t, int x, int z, std::span<uint8_t, 3> out);
 
+// The unit normals of the eight triangles around a grid point, kept so
+// that a height change redoes only the triangles it touches.
+struct terrain_light_fan {
+    float normal[8][3];
+};
+constexpr unsigned terrain_fan_all = 0xff;
+
+// terrain_shade_point, with the triangles in the mask `triangles` (bit k:
+// triangle k) worked out afresh into *fan and the others taken from it as
+// they are there.
+void terrain_shade_fan(const terrain& t, int x, int z, unsigned triangles, terrain_light_fan* fan,
+                       std::span<uint8_t, 3> out);
+
+// terrain_shade_fan over all triangles for each of `points`, several at a
+// time where the machine allows.
+struct terrain_fan_point {
+    int x, z;
+    terrain_light_fan* fan;
+    uint8_t* light;  // 3 bytes
+};
+void terrain_shade_fans(const terrain& t, std::span<const terrain_fan_point> points);
+
+// The triangles of the fan of (x, z) (clamped) with grid point (i, j) as
+// a corner.
+unsigned terrain_fan_triangles(const terrain& t, int x, int z, int i, int j);
+
 // Recomputes the shading of a rectangle of grid points (bounds inclusive,
 // clamped) and flags its blocks for upload.
 void terrain_reshade_rect(terrain* t, int x0, int z0, int x1, int z1);
@@ -45,6 +71,17 @@ void terrain_reshade_point(terrain* t, int x, int z, float weight, std::span<con
 // the clamped point, as the heights stand now).
 void terrain_reshade_lit_point(terrain* t, int x, int z, std::span<const uint8_t, 3> light,
                                float weight, std::span<const int, 3> target, int race_clock);
+
+// The change terrain_reshade_lit_point makes to each stored byte of the
+// clamped point (x, z) whose residual is `residual`, before the byte is
+// clamped to 0..255.
+void terrain_reshade_change(int x, int z, std::span<const int, 3> residual, float weight,
+                            std::span<const int, 3> target, int race_clock, std::span<int, 3> change);
+
+// Bounds of every light byte terrain_shade_point can give with the
+// track's light as it is, per channel: the bytes for no light and full
+// light, as every step from the light amount to the byte moves one way.
+void terrain_light_bounds(std::span<int, 3> low, std::span<int, 3> high);
 
 // The residual of (x, z): stored shading minus computed light.
 void terrain_shading_residual(const terrain& t, int x, int z, std::span<int, 3> out);

@@ -285,13 +285,11 @@ void choose_compositing_target(terrain* t)
 void make_placeholders(terrain* t)
 {
     for (int l = 0; l < terrain_detail_levels; l++)
-        for (unsigned& id : t->detail_textures[size_t(l)])
-            id = terrain_checker_texture(*t, 64 >> l, (1530 - 255 * l) / 6);
+        terrain_checker_textures(*t, 64 >> l, (1530 - 255 * l) / 6, t->detail_textures[size_t(l)]);
     int side = 1 << (t->max_level - terrain_low_level);
     size_t count = size_t(side) * size_t(side);
     t->low_textures.resize(count);
-    for (unsigned& id : t->low_textures)
-        id = terrain_checker_texture(*t, terrain_low_checker, 0);
+    terrain_checker_textures(*t, terrain_low_checker, 0, t->low_textures);
     t->low_texture_dirty.assign((count + 7) / 8, 255);
 }
 

@@ -7,6 +7,7 @@
 #include "terrain_fixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -204,6 +205,63 @@ TEST_F(Deform, GivesTheBytesOfThePlainWayEverywhere)
     }
     EXPECT_EQ(a->min_height, b->min_height);
     EXPECT_EQ(a->max_height, b->max_height);
+}
+
+TEST_F(Deform, GivesTheBytesOfThePlainWayOnLitGround)
+{
+    // Stored shading near the computed light, as on a track, so that most
+    // digs keep every byte clear of 0 and 255 while some come close; the
+    // light once plain and once with a colour that darkens a channel.
+    struct light_case {
+        std::array<float, 3> sun_color, ambient;
+    };
+    const light_case lights[] = {{{1, 1, 1}, {0.5f, 0.5f, 0.5f}},
+                                 {{0.8f, -0.3f, 1.3f}, {0.1f, 0.7f, 0.2f}}};
+    uint32_t seed = 99;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const light_case& l : lights) {
+        lighting.light.sun_color = l.sun_color;
+        lighting.light.ambient = l.ambient;
+        std::unique_ptr<terrain> a = terrain_test_field(3, 2, [&](int, int) { return float(next() % 4000) / 1000; });
+        for (uint8_t& s : a->shadows)  // a fully shadowed point has the darkest light
+            s = uint8_t(next() % 4 ? 0 : next() % 2 ? 255 : next() % 256);
+        // Some residuals put a byte at, or one past, 0 or 255 for the
+        // darkest or brightest light.
+        int low[3], high[3];
+        terrain_light_bounds(low, high);
+        for (int z = 0; z < a->grid_size; z++)
+            for (int x = 0; x < a->grid_size; x++) {
+                uint8_t c[3];
+                terrain_shade_point(*a, x, z, c);
+                for (int k = 0; k < 3; k++) {
+                    int edge = int(next() % 3) - 1;
+                    int v = next() % 50     ? int(c[k]) + int(next() % 17) - 8
+                            : next() % 3    ? int(next() % 2) * 255
+                            : next() % 2    ? int(c[k]) - low[k] + edge
+                                            : int(c[k]) + 255 - high[k] + edge;
+                    a->shading[(size_t(z) * size_t(a->grid_size) + size_t(x)) * 3 + size_t(k)] =
+                        uint8_t(std::clamp(v, 0, 255));
+                }
+            }
+        terrain b_copy = *a;
+        terrain* b = &b_copy;
+        for (int locked = 0; locked < 2; locked++) {
+            a->locked = b->locked = locked;
+            for (int k = 0; k < 1500; k++) {
+                float x = float(next() % 4400) / 100 - 4, z = float(next() % 4400) / 100 - 4;
+                float amount = float(int(next() % 2001) - 1000) / (next() % 4 ? 4000 : 1e6f);
+                terrain_deform(a.get(), x, z, amount, k);
+                reference_deform(b, x, z, amount, k);
+                ASSERT_EQ(a->heights, b->heights) << k;
+                ASSERT_EQ(a->shading, b->shading) << k;
+            }
+        }
+        EXPECT_EQ(a->min_height, b->min_height);
+        EXPECT_EQ(a->max_height, b->max_height);
+    }
 }
 
 } // namespace

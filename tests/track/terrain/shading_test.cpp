@@ -9,6 +9,8 @@
 #include "track/terrain/ground_textures.h"
 #include "terrain_fixture.h"
 
+#include <cstring>
+
 namespace {
 
 struct saved_light {
@@ -89,6 +91,68 @@ TEST(TerrainShading, BlockImagesHoldTheClampedPointsWithTheirMargins)
         for (int ch = 0; ch < 3; ch++)
             EXPECT_EQ(image[(size_t(c.y) * size_t(w) + size_t(c.x)) * 3 + size_t(ch)], pattern(px, pz, ch))
                 << c.i << "," << c.j << " texel " << c.x << "," << c.y;
+    }
+}
+
+TEST(TerrainShading, EveryBlockTexelIsItsClampedPoint)
+{
+    auto t = terrain_test_field(9, 1, [](int, int) { return 0.0f; });
+    fill_pattern(t.get());
+    int last = t->grid_size - 1;
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) {
+            int w = 0, h = 0;
+            std::span<const uint8_t> image = terrain_block_image(t.get(), i, j, &w, &h);
+            int wrong = 0;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    int px = std::clamp(448 * j - 32 + x, 0, last), pz = std::clamp(448 * i - 32 + y, 0, last);
+                    for (int ch = 0; ch < 3; ch++)
+                        wrong += image[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(ch)] != pattern(px, pz, ch);
+                }
+            EXPECT_EQ(wrong, 0) << "block " << i << "," << j;
+        }
+}
+
+TEST(TerrainShading, ManyPointsAtOnceGiveTheLightOfEachAlone)
+{
+    // Rough ground with shadows, every point including the borders, the
+    // light plain, coloured with a negative channel, and far too bright.
+    saved_light keep;
+    uint32_t seed = 7;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto t = terrain_test_field(3, 2, [&](int, int) { return float(next() % 4000) / 300; });
+    for (uint8_t& s : t->shadows)
+        s = uint8_t(next() % 3 ? 0 : next() % 256);
+    struct light_case {
+        std::array<float, 3> sun_vector, sun_color, ambient;
+    };
+    const light_case lights[] = {{{0.3f, 0.9f, 0.1f}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}},
+                                 {{-0.5f, 0.6f, 0.6f}, {0.8f, -0.3f, 1.3f}, {0.1f, 0.7f, 0.2f}},
+                                 {{1, 1, 1}, {1e12f, 3, -1e12f}, {0.2f, -5, 0.3f}}};
+    for (const light_case& l : lights) {
+        lighting.light.sun_vector = l.sun_vector;
+        lighting.light.sun_color = l.sun_color;
+        lighting.light.ambient = l.ambient;
+        int n = t->grid_size;
+        std::vector<terrain_light_fan> fans(size_t(n * n));
+        std::vector<std::array<uint8_t, 3>> lit(size_t(n * n));
+        std::vector<terrain_fan_point> points;
+        for (int z = 0; z < n; z++)
+            for (int x = 0; x < n; x++)
+                points.push_back({x, z, &fans[size_t(z * n + x)], lit[size_t(z * n + x)].data()});
+        terrain_shade_fans(*t, points);
+        for (int z = 0; z < n; z++)
+            for (int x = 0; x < n; x++) {
+                ASSERT_EQ(lit[size_t(z * n + x)], shade(*t, x, z)) << x << "," << z;
+                terrain_light_fan alone;
+                uint8_t c[3];
+                terrain_shade_fan(*t, x, z, terrain_fan_all, &alone, c);
+                ASSERT_EQ(std::memcmp(&alone, &fans[size_t(z * n + x)], sizeof alone), 0) << x << "," << z;
+            }
     }
 }
 
