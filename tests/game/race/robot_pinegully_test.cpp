@@ -91,10 +91,11 @@ int draw_frame()
 // step go to "digests" in the home folder.
 int race_child(const std::string& home, bool draw)
 {
-    if (!program_child_startup(home, {"--track", "pinegully", "--width", "320", "--height", "240"}))
+    if (!program_child_startup(home, {"--track", "pinegully", "--width", "320", "--height", "240", "--fugly"}))
         return 10;
-    // Coarse ground and models, no lens flares and no rider of one's own
-    // keep drawing every step affordable; both runs ride the same settings.
+    // The cheaper renderer path, coarse ground and models, no lens flares
+    // and no rider of one's own keep drawing every step affordable; both
+    // runs ride the same settings.
     settings.ground_detail.value = 1;
     settings.ground_texture_detail.value = 0;
     settings.ground_texture_dim.current = 0;
