@@ -14,7 +14,10 @@
  * argument), then ends it through quit_requested: simulated seconds per
  * real second for the whole loop.
  *
- * Both parts print ms per step for the contacts, the world step, the
+ * Phase 3 times the planner alone (CPU time): one robot's plan of 8
+ * stretches at the start, on the Novice lines and with every slot filled.
+ *
+ * Phases 1 and 2 print ms per step for the contacts, the world step, the
  * robots, the bike steps and the gate steps, timed through the race
  * step's call table. "--threads N" runs the bikes' terrain tests on N
  * threads (default: the program's own choice; the world step is
@@ -23,6 +26,8 @@
 #include "bench_machine.h"
 #include "bike/physics/bike_digest.h"
 #include "bike/physics/world_threads.h"
+#include "bike/robots/line_planner.h"
+#include "bike/robots/line_store.h"
 #include "game/menu/menu.h"
 #include "game/race/race_setup.h"
 #include "game/race/race_state.h"
@@ -32,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +101,38 @@ void print_shares(const char* what, int steps)
                 spent.gates / n);
 }
 
+// CPU time of one plan of 8 stretches from the first, as every robot makes
+// at the start: the best of 20 runs of 50 plans, in µs.
+double planner_us()
+{
+    std::vector<plan_links> links(7);
+    plan_matrix d;
+    double best = 1e9;
+    for (int run = 0; run < 20; run++) {
+        std::clock_t c0 = std::clock();
+        for (int k = 0; k < 50; k++)
+            lines_plan(links, d, 0, 8, 0);
+        best = std::min(best, double(std::clock() - c0) / CLOCKS_PER_SEC / 50 * 1e6);
+    }
+    return best;
+}
+
+// Every empty slot of a segment gets a copy of one of its lines: the
+// store learning fills, where every slot is visited.
+void fill_every_slot()
+{
+    for (int s = 0; s < line_store.segments; s++) {
+        auto segment = lines_segment(s);
+        std::vector<line_slot> held;
+        for (const line_slot& l : segment)
+            if (!l.points.empty())
+                held.push_back(l);
+        for (size_t k = 0, n = 0; k < segment.size() && !held.empty(); k++)
+            if (segment[k].points.empty())
+                segment[k] = held[n++ % held.size()];
+    }
+}
+
 int start_program(const std::string& home)
 {
     setenv("HOME", home.c_str(), 1);
@@ -149,15 +187,28 @@ int main(int argc, char** argv)
 
     // Phase 1: race_tick alone, through the start.
     const int direct_steps = 30 * 128;
-    double worst = 0;
-    int worst_at = 0;
+    double worst = 0, worst_cpu = 0, worst_cpu_robots = 0, most_robots = 0, most_robots_cpu = 0;
+    int worst_at = 0, worst_cpu_at = 0, most_robots_at = 0;
     for (int s = 0; s < direct_steps; s++) {
         steady::time_point t0 = steady::now();
+        std::clock_t c0 = std::clock();
+        double robots0 = spent.robots;
         race_tick();
         double took = std::chrono::duration<double>(steady::now() - t0).count();
+        double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
         if (took > worst) {
             worst = took;
             worst_at = race.race_clock - 1;
+        }
+        if (cpu > worst_cpu) {
+            worst_cpu = cpu;
+            worst_cpu_at = race.race_clock - 1;
+            worst_cpu_robots = spent.robots - robots0;
+        }
+        if (spent.robots - robots0 > most_robots) {
+            most_robots = spent.robots - robots0;
+            most_robots_at = race.race_clock - 1;
+            most_robots_cpu = cpu;
         }
     }
     double direct = std::chrono::duration<double>(steady::now() - begin).count();
@@ -172,6 +223,10 @@ int main(int argc, char** argv)
     std::printf("  race step / dWorldStep: %.2f (goal <= %.1f)\n", ratio, goal_ratio);
     std::printf("  worst step %.2f ms at step %d (goal <= %.0f ms, ratio %.2f)\n", worst * 1e3, worst_at,
                 goal_worst_ms, worst * 1e3 / goal_worst_ms);
+    std::printf("  worst step in CPU time %.2f ms at step %d, robots %.2f ms of it (goal <= %.0f ms, ratio %.2f)\n",
+                worst_cpu * 1e3, worst_cpu_at, worst_cpu_robots * 1e3, goal_worst_ms, worst_cpu * 1e3 / goal_worst_ms);
+    std::printf("  the robots' busiest step %d: robots %.2f ms, the step %.2f ms in CPU time\n", most_robots_at,
+                most_robots * 1e3, most_robots_cpu * 1e3);
     print_shares("  race_tick alone", direct_steps);
     rmd160_state d;
     rmd160_init(&d);
@@ -203,6 +258,14 @@ int main(int argc, char** argv)
                 turns, steps, elapsed, loop_rate, goal_loop, loop_rate / goal_loop);
     print_shares("  main loop", steps);
     race_calls = race_real_calls;
+
+    // Phase 3: the planner alone, on the Novice lines and on a full store.
+    double shipped = planner_us();
+    fill_every_slot();
+    double full = planner_us();
+    std::printf("planner, one 8-stretch plan from the start: Novice lines %.1f us (x%d robots %.2f ms), "
+                "every slot filled %.1f us (x%d robots %.2f ms)\n",
+                shipped, riders, shipped * riders / 1e3, full, riders, full * riders / 1e3);
     shell_shutdown();
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);

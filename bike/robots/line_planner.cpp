@@ -3,7 +3,9 @@
  * of the first planned segment, d[x][y] is the cheapest way to arrive at
  * line y of the segment after the last one planned, through compatible
  * lines only. The normal lap closes on itself (d[x][x]); the first lap
- * ends on the normal lap's chosen start line.
+ * ends on the normal lap's chosen start line. The search visits only
+ * slots that hold lines, and only start lines that still lead somewhere;
+ * its values and links are those of a scan over all 45 slots.
  */
 #include "bike/robots/line_planner.h"
 
@@ -22,46 +24,79 @@ constexpr int lines_failure_ticks = 640;  // 5 s
 constexpr int not_considered = 1000000;
 constexpr double step_length = 1.0 / 128;
 
-using compat_matrix = std::array<std::array<uint8_t, 45>, 45>;
-
 float horizontal_distance(const line_point& a, const line_point& b)
 {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-// The slots of a segment that hold at least `points` points.
+// The end of a line that others may follow: the centre and radius of its
+// final curve and its final speed.
+struct line_end {
+    line_point centre;
+    float radius, speed;
+};
+
+line_end end_of(const line_slot& i)
+{
+    size_t n = i.points.size();
+    const line_point& last = i.points[n - 1];
+    line_point e = autopilot_circle_centre(i.points[n - 3], i.points[n - 2], last);
+    return {e, horizontal_distance(e, last), std::fabs(last.speed)};
+}
+
+// The cheap tests first: most pairs fail on speed or on the ring.
+int end_joins(const line_end& end, const line_slot& j)
+{
+    if (!(end.speed <= std::fabs(j.points[0].speed) + 15))
+        return 0;
+    float r = end.radius;
+    float d0 = horizontal_distance(end.centre, j.points[0]);
+    float low = std::max(r - 2.5f, 0.0f);
+    if (!(low * low <= d0 * d0 && d0 * d0 <= (r + 2.5f) * (r + 2.5f)))
+        return 0;
+    float d1 = horizontal_distance(end.centre, j.points[1]);
+    return std::fabs(d1 - d0) <= 2;
+}
+
+// Slots of 45 as a short list, in ascending order.
 struct slot_list {
     std::array<uint8_t, 45> at;
     int count = 0;
 };
 
-slot_list slots_with(std::span<const line_slot, lines_per_segment> segment, size_t points)
-{
-    slot_list l;
-    for (int i = 0; i < lines_per_segment; ++i)
-        if (segment[size_t(i)].points.size() >= points)
-            l.at[size_t(l.count++)] = uint8_t(i);
-    return l;
-}
+// One stretch: the cost of every line of its segment, and for every line
+// of the next segment the lines it may follow. Only lines of 3 or more
+// points lead on, and only into lines of 2 or more; every other pair is
+// incompatible and never looked at.
+struct stretch_joins {
+    std::array<int, 45> cost;
+    slot_list into;                    // lines of the next segment with 2 or more points
+    std::array<slot_list, 45> joined;  // per entry of `into`, the lines leading into it
+};
 
-// Only lines of 3 or more points lead on, and only into lines of 2 or more:
-// the other pairs stay incompatible without being looked at.
-void build_stretch(int n, compat_matrix& compat, std::array<int, 45>& cost, int type, slot_list& from,
-                   slot_list& into)
+void build_stretch(int n, stretch_joins& s, int type)
 {
     auto here = lines_segment(lines_segment_of_stretch(n));
     auto next = lines_segment(lines_segment_of_stretch(n + 1));
-    from = slots_with(here, 3);
-    into = slots_with(next, 2);
+    slot_list from;
+    std::array<line_end, 45> ends;
+    s.into.count = 0;
     for (int i = 0; i < lines_per_segment; ++i) {
-        cost[size_t(i)] = lines_plan_cost(here[size_t(i)], type);
-        compat[size_t(i)].fill(0);
-    }
-    for (int a = 0; a < from.count; ++a)
-        for (int b = 0; b < into.count; ++b) {
-            int i = from.at[size_t(a)], j = into.at[size_t(b)];
-            compat[size_t(i)][size_t(j)] = uint8_t(lines_compatible(here[size_t(i)], next[size_t(j)]));
+        s.cost[size_t(i)] = lines_plan_cost(here[size_t(i)], type);
+        if (here[size_t(i)].points.size() >= 3) {
+            ends[size_t(from.count)] = end_of(here[size_t(i)]);
+            from.at[size_t(from.count++)] = uint8_t(i);
         }
+        if (next[size_t(i)].points.size() >= 2)
+            s.into.at[size_t(s.into.count++)] = uint8_t(i);
+    }
+    for (int b = 0; b < s.into.count; ++b) {
+        slot_list& joined = s.joined[size_t(b)];
+        joined.count = 0;
+        for (int a = 0; a < from.count; ++a)
+            if (end_joins(ends[size_t(a)], next[s.into.at[size_t(b)]]))
+                joined.at[size_t(joined.count++)] = from.at[size_t(a)];
+    }
 }
 
 int best_diagonal_start(const plan_matrix& d)
@@ -121,17 +156,9 @@ line_point autopilot_circle_centre(const line_point& a, const line_point& b, con
 
 int lines_compatible(const line_slot& i, const line_slot& j)
 {
-    size_t n = i.points.size();
-    if (n < 3 || j.points.size() < 2)
+    if (i.points.size() < 3 || j.points.size() < 2)
         return 0;
-    const line_point& last = i.points[n - 1];
-    line_point e = autopilot_circle_centre(i.points[n - 3], i.points[n - 2], last);
-    float r = horizontal_distance(e, last);
-    float d0 = horizontal_distance(e, j.points[0]);
-    float d1 = horizontal_distance(e, j.points[1]);
-    float low = std::max(r - 2.5f, 0.0f);
-    return std::fabs(last.speed) <= std::fabs(j.points[0].speed) + 15 && low * low <= d0 * d0 &&
-           d0 * d0 <= (r + 2.5f) * (r + 2.5f) && std::fabs(d1 - d0) <= 2;
+    return end_joins(end_of(i), j);
 }
 
 int lines_plan_cost(const line_slot& s, int type)
@@ -154,42 +181,64 @@ int lines_plan_cost(const line_slot& s, int type)
 
 void lines_plan(std::span<plan_links> links, plan_matrix& d, int a, int b, int type)
 {
-    compat_matrix compat;
-    std::array<int, 45> cost;
-    slot_list from, into;
+    stretch_joins s;
+    slot_list live;  // the start lines whose row of d may hold a chain
     for (int n = a; n < a + b; ++n) {
-        build_stretch(n, compat, cost, type, from, into);
+        build_stretch(n, s, type);
         if (n == a) {
+            for (auto& row : d)
+                row.fill(plan_no_chain);
+            std::array<uint8_t, 45> leads{};
+            for (int bi = 0; bi < s.into.count; ++bi) {
+                const slot_list& joined = s.joined[size_t(bi)];
+                for (int k = 0; k < joined.count; ++k) {
+                    int x = joined.at[size_t(k)];
+                    d[size_t(x)][s.into.at[size_t(bi)]] = s.cost[size_t(x)];
+                    leads[size_t(x)] = 1;
+                }
+            }
+            live.count = 0;
             for (int x = 0; x < lines_per_segment; ++x)
-                for (int y = 0; y < lines_per_segment; ++y)
-                    d[size_t(x)][size_t(y)] = compat[size_t(x)][size_t(y)] ? cost[size_t(x)] : plan_no_chain;
+                if (leads[size_t(x)])
+                    live.at[size_t(live.count++)] = uint8_t(x);
             continue;
         }
         if (size_t(n - a - 1) >= links.size())
             return;  // no plane left for this stretch
         plan_links& plane = links[size_t(n - a - 1)];
-        plan_matrix next;
-        for (int x = 0; x < lines_per_segment; ++x) {
-            next[size_t(x)].fill(plan_no_chain);
-            plane[size_t(x)].fill(uint8_t(plan_no_link));
-            for (int bi = 0; bi < into.count; ++bi) {
-                int i = into.at[size_t(bi)];
+        for (auto& row : plane)
+            row.fill(uint8_t(plan_no_link));
+        // Rows outside `live` hold no chain and keep none.
+        int still = 0;
+        for (int k = 0; k < live.count; ++k) {
+            int x = live.at[size_t(k)];
+            std::array<int, 45>& row = d[size_t(x)];
+            std::array<int, 45> next;
+            next.fill(plan_no_chain);
+            int reached = 0;
+            for (int bi = 0; bi < s.into.count; ++bi) {
+                const slot_list& joined = s.joined[size_t(bi)];
+                int i = s.into.at[size_t(bi)];
                 int best = plan_no_chain, link = plan_no_link;
-                for (int aj = 0; aj < from.count; ++aj) {
-                    int j = from.at[size_t(aj)];
-                    if (!compat[size_t(j)][size_t(i)] || d[size_t(x)][size_t(j)] >= plan_no_chain)
+                for (int aj = 0; aj < joined.count; ++aj) {
+                    int j = joined.at[size_t(aj)];
+                    if (row[size_t(j)] >= plan_no_chain)
                         continue;
-                    int total = d[size_t(x)][size_t(j)] + cost[size_t(j)];
+                    int total = row[size_t(j)] + s.cost[size_t(j)];
                     if (total < best) {
                         best = total;
                         link = j;
                     }
                 }
-                next[size_t(x)][size_t(i)] = best;
+                next[size_t(i)] = best;
                 plane[size_t(x)][size_t(i)] = uint8_t(link);
+                reached |= link != plan_no_link;
             }
+            row = next;
+            if (reached)
+                live.at[size_t(still++)] = uint8_t(x);
         }
-        d = next;
+        live.count = still;
     }
 }
 

@@ -35,10 +35,9 @@ constexpr int robots = 4;
 constexpr int laps = 2;
 constexpr int step_limit = 8 * 60 * 128;
 constexpr int stall_limit = 3 * 128;  // steps without advancing along the path
-// Software drawing of every step of two laps outlasts the test's timeout:
-// the drawn run draws every step through the start, the launch and the
-// first stretches, and then every 32nd step.
-constexpr int drawn_every_step = 3000;
+// The drawn run draws after every step, so it draws a small corner of the
+// smallest window.
+constexpr int view_width = 128, view_height = 96;
 const char* const personalities[robots] = {"zoff", "quonta", "pell", "tester"};
 
 // Hash of every body's position, orientation and velocities.
@@ -70,13 +69,14 @@ int planned_race_steps()
     return first + (laps - 1) * normal;
 }
 
-void draw_frame()
+// The rider's view, the HUD and the results, as a turn of the main loop
+// draws them; 1 when a frame was drawn.
+int draw_frame()
 {
     const frame_info* f = gl_begin_frame(program.window);
     if (!f)
-        return;
-    // A small corner of the window keeps software drawing quick.
-    int w = std::min(f->width, 160), h = std::min(f->height, 120);
+        return 0;
+    int w = std::min(f->width, view_width), h = std::min(f->height, view_height);
     program.viewport_width = w;
     program.viewport_height = h;
     glViewport(0, 0, w, h);
@@ -85,14 +85,25 @@ void draw_frame()
     hud_draw(race.viewed_slot);
     hud_draw_results(race.viewed_slot);
     gl_end_frame(program.window);
+    return 1;
 }
 
 // In the child: the race, checked as it runs; the body digests of every
 // step go to "digests" in the home folder.
 int race_child(const std::string& home, bool draw, int skill)
 {
-    if (!program_child_startup(home, {"--track", "pinegully", "--width", "320", "--height", "240"}))
+    if (!program_child_startup(home, {"--track", "pinegully", "--width", "320", "--height", "240", "--fugly"}))
         return 10;
+    // The cheaper renderer path, coarse ground and models, no lens flares
+    // and no rider of one's own keep drawing every step affordable; both
+    // runs ride the same settings.
+    settings.ground_detail.value = 1;
+    settings.ground_texture_detail.value = 0;
+    settings.ground_texture_dim.current = 0;
+    settings.model_detail.value = 0;
+    settings.lens_flare.current = 0;
+    settings.hide_rider.current = 1;
+    settings_compute_derived();
     int codes[max_riders] = {};
     for (int i = 0; i < robots; i++)
         codes[i] = lineup_robot;
@@ -106,10 +117,11 @@ int race_child(const std::string& home, bool draw, int skill)
         advanced[i] = race.race_start_tick;
     }
     std::vector<uint64_t> digests;
+    int drawn_frames = 0;
     while (!race.race_over && race.race_clock < step_limit) {
         race_tick();
-        if (draw && (race.race_clock <= drawn_every_step || race.race_clock % 32 == 0))
-            draw_frame();
+        if (draw)
+            drawn_frames += draw_frame();
         digests.push_back(bodies_digest());
         for (int i = 0; i < robots; i++) {
             const bike* b = bikes[i];
@@ -125,6 +137,9 @@ int race_child(const std::string& home, bool draw, int skill)
         }
     }
     EXPECT_TRUE(race.race_over) << "at step " << race.race_clock;
+    if (draw) {
+        EXPECT_EQ(drawn_frames, int(digests.size()));
+    }
     for (int i = 0; i < robots; i++) {
         const bike* b = bikes[i];
         SCOPED_TRACE(personalities[i]);
