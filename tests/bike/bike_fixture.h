@@ -2,7 +2,9 @@
 // For bike tests: a physics world of the test's own, scratch data folders
 // (the user folder empty but for what the test writes, no installation
 // data), a GL context for the number plates and a flat fixture terrain.
+#include "bike/collision/bike_collide.h"
 #include "bike/physics/bike.h"
+#include "bike/physics/bike_step.h"
 #include "bike/physics/physics_world.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/index.h"
@@ -13,6 +15,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 
 struct bike_deleter {
     void operator()(bike* b) const { bike_destroy(b); }
@@ -40,6 +43,23 @@ inline void bike_fixture_terrain(terrain& t, float side, float height)
     scratch_folder folder;
     file_handle f(file_open(folder.write("tileinfo", "").c_str(), "rb"));
     EXPECT_TRUE(f && tileinfo_read(&t, f.get()));
+}
+
+// One race step for the bikes, in the race's order: each against the
+// track, the pairs, the world step, each bike's own step.
+inline void bike_fixture_race_step(std::span<bike* const> bikes, int clock)
+{
+    for (bike* b : bikes)
+        bike_collide_track(b, clock);
+    for (size_t i = 0; i < bikes.size(); ++i)
+        for (size_t j = i + 1; j < bikes.size(); ++j)
+            bike_collide_bike(bikes[i], bikes[j], clock);
+    dWorldStep(physics_world, physics_step_length);
+    dJointGroupEmpty(contact_group);
+    race_clock_view view;
+    view.race_clock = clock;
+    for (bike* b : bikes)
+        bike_step(b, view);
 }
 
 struct BikeTest : testing::Test {

@@ -25,17 +25,7 @@ struct BikeRide : BikeTest {
     // One race step for the bikes, in the race's order.
     void step(const std::vector<bike*>& bikes)
     {
-        for (bike* b : bikes)
-            bike_collide_track(b, clock);
-        for (size_t i = 0; i < bikes.size(); ++i)
-            for (size_t j = i + 1; j < bikes.size(); ++j)
-                bike_collide_bike(bikes[i], bikes[j], clock);
-        dWorldStep(physics_world, physics_step_length);
-        dJointGroupEmpty(contact_group);
-        race_clock_view view;
-        view.race_clock = clock;
-        for (bike* b : bikes)
-            bike_step(b, view);
+        bike_fixture_race_step(bikes, clock);
         clock++;
     }
 };

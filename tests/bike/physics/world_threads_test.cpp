@@ -80,17 +80,7 @@ scene_result scene(unsigned threads, bool ahead, int steps)
         }
         if (ahead)
             bike_collide_ahead(bikes, clock);
-        for (bike* b : bikes)
-            bike_collide_track(b, clock);
-        for (size_t i = 0; i < bikes.size(); ++i)
-            for (size_t j = i + 1; j < bikes.size(); ++j)
-                bike_collide_bike(bikes[i], bikes[j], clock);
-        dWorldStep(physics_world, physics_step_length);
-        dJointGroupEmpty(contact_group);
-        race_clock_view view;
-        view.race_clock = clock;
-        for (bike* b : bikes)
-            bike_step(b, view);
+        bike_fixture_race_step(bikes, clock);
         rmd160_state d;
         rmd160_init(&d);
         for (size_t k = 0; k < bikes.size(); ++k) {

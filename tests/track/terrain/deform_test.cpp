@@ -175,6 +175,28 @@ void reference_deform(terrain* t, float x, float z, float amount, int race_clock
         }
 }
 
+// Digs and lands at random on `a` and, the plain way, on its copy `b`,
+// unlocked then locked: heights and bytes agree after every call.
+// `amount_scale` gives the scale of one call's amount.
+template <class Next, class Scale>
+void dig_both_ways(terrain* a, terrain* b, int digs, Next& next, Scale amount_scale)
+{
+    for (int locked = 0; locked < 2; locked++) {
+        a->locked = b->locked = locked;
+        for (int k = 0; k < digs; k++) {
+            float x = float(next() % 4400) / 100 - 4, z = float(next() % 4400) / 100 - 4;
+            float amount = float(int(next() % 2001) - 1000);
+            amount /= amount_scale();
+            terrain_deform(a, x, z, amount, k);
+            reference_deform(b, x, z, amount, k);
+            ASSERT_EQ(a->heights, b->heights) << k;
+            ASSERT_EQ(a->shading, b->shading) << k;
+        }
+    }
+    EXPECT_EQ(a->min_height, b->min_height);
+    EXPECT_EQ(a->max_height, b->max_height);
+}
+
 TEST_F(Deform, GivesTheBytesOfThePlainWayEverywhere)
 {
     // Rough ground, stored shading spread over the whole byte range (so the
@@ -190,21 +212,8 @@ TEST_F(Deform, GivesTheBytesOfThePlainWayEverywhere)
         b = uint8_t(next() % 8 < 3 ? (next() % 2) * 255 : next() % 256);
     for (uint8_t& s : a->shadows)
         s = uint8_t(next() % 256);
-    terrain b_copy = *a;
-    terrain* b = &b_copy;
-    for (int locked = 0; locked < 2; locked++) {
-        a->locked = b->locked = locked;
-        for (int k = 0; k < 3000; k++) {
-            float x = float(next() % 4400) / 100 - 4, z = float(next() % 4400) / 100 - 4;
-            float amount = float(int(next() % 2001) - 1000) / (next() % 2 ? 1000 : 1e6f);
-            terrain_deform(a.get(), x, z, amount, k);
-            reference_deform(b, x, z, amount, k);
-            ASSERT_EQ(a->heights, b->heights) << k;
-            ASSERT_EQ(a->shading, b->shading) << k;
-        }
-    }
-    EXPECT_EQ(a->min_height, b->min_height);
-    EXPECT_EQ(a->max_height, b->max_height);
+    terrain b = *a;
+    dig_both_ways(a.get(), &b, 3000, next, [&] { return next() % 2 ? 1000 : 1e6f; });
 }
 
 TEST_F(Deform, GivesTheBytesOfThePlainWayOnLitGround)
@@ -246,21 +255,8 @@ TEST_F(Deform, GivesTheBytesOfThePlainWayOnLitGround)
                         uint8_t(std::clamp(v, 0, 255));
                 }
             }
-        terrain b_copy = *a;
-        terrain* b = &b_copy;
-        for (int locked = 0; locked < 2; locked++) {
-            a->locked = b->locked = locked;
-            for (int k = 0; k < 1500; k++) {
-                float x = float(next() % 4400) / 100 - 4, z = float(next() % 4400) / 100 - 4;
-                float amount = float(int(next() % 2001) - 1000) / (next() % 4 ? 4000 : 1e6f);
-                terrain_deform(a.get(), x, z, amount, k);
-                reference_deform(b, x, z, amount, k);
-                ASSERT_EQ(a->heights, b->heights) << k;
-                ASSERT_EQ(a->shading, b->shading) << k;
-            }
-        }
-        EXPECT_EQ(a->min_height, b->min_height);
-        EXPECT_EQ(a->max_height, b->max_height);
+        terrain b = *a;
+        dig_both_ways(a.get(), &b, 1500, next, [&] { return next() % 4 ? 4000 : 1e6f; });
     }
 }
 
