@@ -30,6 +30,7 @@ struct model {
     std::vector<float> uvs;       // 2 per vertex, v stored as 1 - v
     std::vector<float> weights;   // V x bone_count, each vertex sums to 1
     std::vector<int> faces;       // 3 per face, checked against V
+    float bound_radius = -1;      // greatest |position| of a rigid one, -1 = not yet known
     int lod_index = 0;
     std::unique_ptr<model> next_lod;  // heads only
 

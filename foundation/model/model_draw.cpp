@@ -58,10 +58,29 @@ static void draw_immediate(const model& m)
     glEnd();
 }
 
-static void draw_submesh(const model& m)
+// The view planes, read once per model and only when a rigid submesh asks.
+struct view_cull {
+    double planes[6][4];
+    int known = 0;
+
+    bool outside(model& s)
+    {
+        if (s.bone_count > 0)
+            return false;
+        if (!known)
+            model_view_planes(planes);
+        known = 1;
+        return model_outside_view(s, planes);
+    }
+};
+
+// A culled submesh still counts: the figures stay those of the scene.
+static void draw_submesh(const model& m, int culled)
 {
     model_faces_drawn += m.face_count;
     model_vertices_drawn += m.vertex_count;
+    if (culled)
+        return;
     if (m.display_list)
         glCallList(m.display_list);
     else if (no_vertex_arrays)
@@ -102,6 +121,7 @@ void model_draw_lit(model* m, const float eye[3], const float pos[3], const floa
                     const float bone_pivots[][3], const float bone_moves[][3],
                     const float bone_rotations[][9], int bones)
 {
+    view_cull view;
     // Reflective submeshes come last in a file: the lit ones end at the first.
     for (model* s = chosen(m, eye, pos); s && !reflective(*s); s = s->next.get()) {
         const float specular[4] = {s->r, s->g, s->b, s->alpha};
@@ -109,7 +129,7 @@ void model_draw_lit(model* m, const float eye[3], const float pos[3], const floa
         glMaterialf(GL_FRONT, GL_SHININESS, std::max(s->shininess, 0.125f));
         if (bones > 0)
             model_skin(*s, bone_pivots, bone_moves, bone_rotations, bones);
-        draw_submesh(*s);
+        draw_submesh(*s, view.outside(*s));
     }
 }
 
@@ -117,16 +137,18 @@ void model_draw_env(model* m, const float eye[3], const float pos[3], const floa
                     const float bone_pivots[][3], const float bone_moves[][3],
                     const float bone_rotations[][9], int bones)
 {
+    view_cull view;
     for (model* s = chosen(m, eye, pos); s; s = s->next.get()) {
         if (!reflective(*s))
             continue;
         // Posed first, so the reflection follows the pose of this frame.
         if (bones > 0)
             model_skin(*s, bone_pivots, bone_moves, bone_rotations, bones);
-        if (!gl_caps.has_fragment_shader)
+        bool culled = view.outside(*s);
+        if (!gl_caps.has_fragment_shader && !culled)
             model_env_uvs(*s, eye, pos, rot);
         glColor4f(s->alpha * s->r, s->alpha * s->g, s->alpha * s->b, 1);
-        draw_submesh(*s);
+        draw_submesh(*s, culled);
     }
 }
 

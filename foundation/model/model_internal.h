@@ -42,3 +42,9 @@ void model_env_direction_uv(const float d[3], float uv[2]);
 // and lit or drawn by shaders (reflective ones without shaders get new
 // texture coordinates every draw).
 void model_compile(model& head);
+
+// The six planes of the current view volume (projection times modelview)
+// in the coordinates the next vertices are given in.
+void model_view_planes(double planes[6][4]);
+// 1 when the rigid submesh lies wholly outside one of those planes.
+int model_outside_view(model& m, const double planes[6][4]);
