@@ -1,6 +1,8 @@
 // Models drawn for real: both passes into the frame, the level of detail
-// and skinning seen in the pixels, the lit pass's material and counters.
+// and skinning seen in the pixels, the lit pass's material and counters,
+// and what is left out when wholly outside the view.
 #include "foundation/model/model.h"
+#include "foundation/model/model_internal.h"
 
 #include "foundation/gl/gl_caps.h"
 #include "foundation/gl/shaders.h"
@@ -217,3 +219,31 @@ TEST_F(model_draw_fixture, WireDrawingOutlinesTheHeadSubmesh)
 }
 
 }  // namespace
+
+TEST(model_cull, OnlySubmeshesWhollyOutsideTheViewAreLeftOut)
+{
+    REQUIRE_GL();
+    gl_init_extensions();
+    scratch_folder dir;
+    model* m = model_load(dir.write("cull.qb", "QB1\n" + floor_submesh("8 1 1 1 1", 0)).c_str());
+    ASSERT_TRUE(m);
+    // The view ends 2 feet right of the centre at the floor's depth.
+    struct placed {
+        float x, y;
+        int outside, right_edge_lit;
+    };
+    for (const placed& p : {placed{0, 0, 0, 0}, placed{2.9f, 0, 0, 1}, placed{3.3f, 0, 0, 0},
+                            placed{4, 0, 1, 0}, placed{0, 6, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << "x " << p.x << " y " << p.y);
+        view_from_above();
+        glTranslatef(p.x, p.y, 0);
+        double planes[6][4];
+        model_view_planes(planes);
+        EXPECT_EQ(model_outside_view(*m, planes), p.outside);
+        int faces = model_faces_drawn;
+        model_draw_lit_rigid(m, eye_above, origin, identity);
+        EXPECT_EQ(model_faces_drawn - faces, 4);  // counted whether sent or not
+        std::vector<uint8_t> frame = gl_test_read_frame();
+        EXPECT_EQ(gl_test_pixel(frame, gl_test_width - 1, 32)[0], p.right_edge_lit ? 255 : 0);
+    }
+}
