@@ -101,4 +101,21 @@ struct BikeTest : testing::Test {
         std::ofstream(p, std::ios::binary) << bytes;
         return "@" + name;
     }
+    // One sphere for each bike part, "x y z radius friction spring damper",
+    // so bikes touch the ground and each other in a few simple places.
+    void write_sphere_shapes()
+    {
+        const char* body = "0.6 0.6 25000 2500\n";
+        auto one = [&](const char* name, const char* centre, const char* radius) {
+            user_file(name, std::string("1\n") + centre + " " + radius + " " + body);
+        };
+        one("generic_frame.shp", "0 0 0", "0.8");
+        one("generic_fork_upper.shp", "0 0.2 0", "0.4");
+        one("generic_fork_lower.shp", "0 0 0", "0.3");
+        one("generic_swingarm.shp", "0 0 0", "0.4");
+        one("generic_rider.shp", "0 0.3 0", "1.0");
+        one("front_wheel.shp", "0 0 0", "1.0");
+        one("rear_wheel.shp", "0 0 0", "0.9");
+    }
 };
+

@@ -78,30 +78,14 @@ TEST_F(BikeRide, IdleEngineSettlesAtItsIdleSpeed)
     }
 }
 
-// Four bikes driven into each other and over: throttle, steering and lean
-// from a fixed table per slot.
-// Sphere sets for the bike parts: "x y z radius friction spring damper".
-void write_bike_shapes(BikeRide& t)
-{
-    const char* body = "0.6 0.6 25000 2500\n";
-    auto one = [&](const char* name, const char* centre, const char* radius) {
-        t.user_file(name, std::string("1\n") + centre + " " + radius + " " + body);
-    };
-    one("generic_frame.shp", "0 0 0", "0.8");
-    one("generic_fork_upper.shp", "0 0.2 0", "0.4");
-    one("generic_fork_lower.shp", "0 0 0", "0.3");
-    one("generic_swingarm.shp", "0 0 0", "0.4");
-    one("generic_rider.shp", "0 0.3 0", "1.0");
-    one("front_wheel.shp", "0 0 0", "1.0");
-    one("rear_wheel.shp", "0 0 0", "0.9");
-}
-
 struct scene_result {
     std::vector<std::array<uint8_t, rmd160_digest_size>> digests;
     int bike_contacts = 0;
     int crashes = 0;
 };
 
+// Four bikes driven into each other and over: throttle, steering and lean
+// from a fixed table per slot.
 scene_result four_bike_scene(BikeRide& t, int steps)
 {
     physics_contact_group_destroy();
@@ -151,7 +135,7 @@ scene_result four_bike_scene(BikeRide& t, int steps)
 
 TEST_F(BikeRide, FourBikeSceneRepeatsBitForBit)
 {
-    if (!getenv("NOSHAPES")) write_bike_shapes(*this);
+    write_sphere_shapes();
     scene_result first = four_bike_scene(*this, 900);
     scene_result second = four_bike_scene(*this, 900);
     for (size_t k = 0; k < first.digests.size(); ++k)
