@@ -8,7 +8,9 @@
  * thread's CPU time and wall time, for the load and the first frame apart;
  * the goal is load plus first frame under 0.3 s of process CPU. The frame
  * is then drawn once more, for comparison, after llvmpipe has compiled its
- * shaders for the compositing states.
+ * shaders for the compositing states. Last, untimed, it prints digests of
+ * every level of every ground texture and of the ground drawn once more,
+ * so that a change made for speed can show it leaves every pixel as it was.
  *
  * Runs against the build's sample data; needs a display (xvfb-run).
  */
@@ -16,6 +18,7 @@
 #include "bike/physics/roost.h"
 #include "bike/robots/line_store.h"
 #include "foundation/files/data_check.h"
+#include "foundation/files/rmd160.h"
 #include "foundation/gl/gl_caps.h"
 #include "foundation/gl/loading_screen.h"
 #include "foundation/gl/shaders.h"
@@ -42,6 +45,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,6 +134,60 @@ int draw_first_frame(bram_window* w, terrain* t)
     return 1;
 }
 
+std::string hex(const rmd160_state& d)
+{
+    std::string s;
+    char two[3];
+    for (uint8_t b : d.digest) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        s += two;
+    }
+    return s;
+}
+
+// Every level of every low-detail and detail texture, in that order.
+std::string texture_digest(const terrain& t)
+{
+    std::vector<unsigned> ids(t.low_textures.begin(), t.low_textures.end());
+    for (const auto& level : t.detail_textures)
+        ids.insert(ids.end(), level.begin(), level.end());
+    rmd160_state d;
+    rmd160_init(&d);
+    std::vector<uint8_t> pixels;
+    for (unsigned id : ids) {
+        glBindTexture(GL_TEXTURE_2D, id);
+        for (int level = 0, side = t.detail_size; side >= 1; level++, side /= 2) {
+            pixels.resize(size_t(side) * size_t(side) * 3);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+            rmd160_update(&d, pixels.data(), int(pixels.size()));
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    rmd160_final(&d);
+    return hex(d);
+}
+
+// The ground drawn once more into the back buffer, read back before any swap.
+std::string frame_digest(bram_window* w, terrain* t)
+{
+    const frame_info* f = gl_begin_frame(w);
+    if (!f)
+        return "none";
+    view_set_projection(float(f->width), float(f->height), 110);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    place_camera(t);
+    terrain_draw(t);
+    std::vector<uint8_t> pixels(size_t(f->width) * size_t(f->height) * 3);
+    glReadPixels(0, 0, f->width, f->height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    gl_end_frame(w);
+    rmd160_state d;
+    rmd160_init(&d);
+    rmd160_update(&d, pixels.data(), int(pixels.size()));
+    rmd160_final(&d);
+    return hex(d);
+}
+
 }  // namespace
 
 int main()
@@ -178,6 +236,8 @@ int main()
     double total = done.process - start.process;
     std::printf("process CPU %.3f s against the %.3f s goal: ratio %.2f\n", total, goal_cpu_seconds,
                 total / goal_cpu_seconds);
+    std::printf("ground textures digest %s\n", texture_digest(terrain_instance).c_str());
+    std::printf("ground frame digest %s\n", frame_digest(w, &terrain_instance).c_str());
 
     track_free();
     gl_close(w);
