@@ -1,6 +1,7 @@
 // Placeholder ground textures, later the targets that compositing draws
 // into: their smaller levels follow level 0 by the framebuffer extension's
-// mipmap call or by automatic generation when either is there.
+// mipmap call, or are halved by compositing's copy when automatic
+// generation is there.
 #include "track/terrain/ground_textures.h"
 
 #include "foundation/gl/gl_caps.h"
@@ -51,7 +52,6 @@ unsigned checker_texture(const terrain& t, const std::vector<uint8_t>& chain)
         gl_caps.glGenerateMipmapEXT(GL_TEXTURE_2D);
     } else if (gl_caps.has_generate_mipmap) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     }

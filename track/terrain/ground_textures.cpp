@@ -17,6 +17,7 @@
 
 #include "foundation/core/console.h"
 #include "foundation/gl/gl_caps.h"
+#include "track/terrain/composite_copy.h"
 #include "track/terrain/detail.h"
 #include "platform/log/log.h"
 #include "track/terrain/decal_grid.h"
@@ -362,8 +363,7 @@ void terrain_composite(terrain* t, unsigned texture, int x0, int z0, int count)
         glBindTexture(GL_TEXTURE_2D, texture);
         gl_caps.glGenerateMipmapEXT(GL_TEXTURE_2D);
     } else {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, size, size);
+        terrain_copy_composite(texture, size, gl_caps.has_generate_mipmap);
     }
     glDepthMask(GL_TRUE);
 }
