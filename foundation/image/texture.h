@@ -38,6 +38,10 @@ unsigned tex_create_scaled(std::span<const uint8_t> chain, int w_and_flag, int h
 // Finds or loads a texture by data name; a leading "!" keeps every level.
 // 0 on failure.
 unsigned tex_load(const char* name);
+// While on (for one track load), a name that failed to load is
+// remembered and tex_load gives 0 for it again without looking or
+// reporting; turning it off forgets them.
+void tex_remember_misses(int on);
 // The name of the first cache entry with that id; null when none.
 const char* tex_name(unsigned tid);
 // Deletes the textures (and their animations) of old generations.

@@ -2,7 +2,9 @@
 // each stamped with the generation that last asked for it. A name is read
 // once per run and generation; race set-up advances the generation and
 // purges what the new race did not ask for again. Generation 0 (loaded
-// before the first set-up) is never purged.
+// before the first set-up) is never purged. During a track load a name
+// that failed is looked for once: many statues probe the same missing
+// normal and specular maps.
 #include "foundation/image/texture.h"
 
 #include "foundation/core/console.h"
@@ -33,6 +35,8 @@ struct texture_entry {
 
 int texture_generation;
 static std::vector<texture_entry> cache;
+static int remembering_misses;
+static std::vector<std::string> misses;
 
 static bool same_ignoring_case(const char* a, const char* b)
 {
@@ -86,20 +90,9 @@ static unsigned load_by_magic(image_input& in, int skip, int rs, int rt, int* w,
 
 int texture_detail = 1;
 
-unsigned tex_load(const char* name)
+// Reads the named file into a new cache entry; 0 on failure.
+static unsigned load_named(const char* name, int skip)
 {
-    int skip = texture_detail;
-    if (name[0] == '!') {
-        skip = 0;
-        ++name;
-    }
-    if (texture_entry* e = cache_find(name)) {
-        if (e->generation != 0 && e->generation != texture_generation) {
-            texture_memory += e->bytes;
-            e->generation = texture_generation;
-        }
-        return e->tid;
-    }
     long long memory_before = texture_memory;
     data_file* f = file_open(name, "rb");
     if (!f) {
@@ -126,6 +119,52 @@ unsigned tex_load(const char* name)
         cache.push_back({tid, texture_generation, texture_memory - memory_before, name});
     } catch (const std::bad_alloc&) {
     }
+    return tid;
+}
+
+void tex_remember_misses(int on)
+{
+    remembering_misses = on;
+    misses.clear();
+}
+
+static bool known_miss(const char* name)
+{
+    for (const std::string& m : misses)
+        if (m == name)
+            return true;
+    return false;
+}
+
+static void remember_miss(const char* name)
+{
+    if (!remembering_misses)
+        return;
+    try {
+        misses.emplace_back(name);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+unsigned tex_load(const char* name)
+{
+    int skip = texture_detail;
+    if (name[0] == '!') {
+        skip = 0;
+        ++name;
+    }
+    if (texture_entry* e = cache_find(name)) {
+        if (e->generation != 0 && e->generation != texture_generation) {
+            texture_memory += e->bytes;
+            e->generation = texture_generation;
+        }
+        return e->tid;
+    }
+    if (remembering_misses && known_miss(name))
+        return 0;
+    unsigned tid = load_named(name, skip);
+    if (!tid)
+        remember_miss(name);
     return tid;
 }
 

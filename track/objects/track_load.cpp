@@ -88,6 +88,14 @@ void show_loading_screen(bram_window* window, double fov)
     gl_end_frame(window);
 }
 
+// A texture name that fails is looked for once per load.
+struct texture_misses_remembered {
+    texture_misses_remembered() { tex_remember_misses(1); }
+    ~texture_misses_remembered() { tex_remember_misses(0); }
+    texture_misses_remembered(const texture_misses_remembered&) = delete;
+    texture_misses_remembered& operator=(const texture_misses_remembered&) = delete;
+};
+
 // Whatever a failed load left is released first.
 void make_object_arrays()
 {
@@ -154,6 +162,7 @@ void track_hash_statue_shapes(rmd160_state* digest)
 int track_load(bram_window* window, double fov)
 {
     assert(track_folder);
+    texture_misses_remembered misses;
     rmd160_state digest;
     rmd160_init(&digest);
     make_object_arrays();

@@ -131,6 +131,30 @@ TEST_F(TextureCache, MissingOrDamagedFilesGiveNoTexture)
     EXPECT_EQ(console_lines_since_clear().size(), 0u);
 }
 
+TEST_F(TextureCache, MissesAreRememberedOnlyWhileAsked)
+{
+    debug_level = 1;
+    std::string name = folder.path + "/late.ppm";
+    std::string damaged = folder.write("damaged.ppm", "P6 4");
+    for (int on : {0, 1}) {
+        SCOPED_TRACE(on);
+        tex_remember_misses(on);
+        console_clear();
+        EXPECT_EQ(tex_load(name.c_str()), 0u);
+        EXPECT_EQ(tex_load(("!" + name).c_str()), 0u);
+        EXPECT_EQ(console_count_prefix("Can't open texture \""), on ? 1 : 2);
+        EXPECT_EQ(tex_load(damaged.c_str()), 0u);
+    }
+    // Files that appear or are mended are read once the misses are forgotten.
+    folder.write("late.ppm", ppm_bytes(2, 2, grey));
+    folder.write("damaged.ppm", ppm_bytes(2, 2, grey));
+    EXPECT_EQ(tex_load(name.c_str()), 0u);
+    EXPECT_EQ(tex_load(damaged.c_str()), 0u);
+    tex_remember_misses(0);
+    EXPECT_NE(tex_load(name.c_str()), 0u);
+    EXPECT_NE(tex_load(damaged.c_str()), 0u);
+}
+
 TEST_F(TextureCache, PurgeDropsOnlyOldGenerations)
 {
     debug_level = 1;

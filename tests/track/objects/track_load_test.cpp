@@ -5,6 +5,7 @@
 
 #include "foundation/core/console.h"
 #include "foundation/gl/gl_caps.h"
+#include "foundation/image/texture.h"
 #include "support/gl_test_context.h"
 #include "foundation/core/debug.h"
 #include "track/load/track_choice.h"
@@ -288,6 +289,25 @@ TEST_F(TrackLoad, AShapeUsedByManyStatuesEntersOnce)
     files.push_back(world.install / "startgate.shp");
     files.push_back(world.install / "flat/block.shp");
     EXPECT_EQ(hex(track_digest), hex(digest_of(files)));
+}
+
+TEST_F(TrackLoad, AMissingMapIsLookedForOncePerLoad)
+{
+    flat();
+    std::string lines;
+    for (int k = 0; k < 10; k++)
+        lines += "[" + std::to_string(100 + 10 * k) + " 0 100] 0 @startgate.qb @startgate.ppm null\n";
+    world.write("flat/statues", lines);
+    debug_level = 1;
+    const std::string probe = "Can't open texture \"@startgate_norm.seq\"";
+    for (int expected : {1, 2}) {
+        ASSERT_EQ(load("flat"), 1);
+        EXPECT_EQ(console_count_prefix(probe), expected);
+        track_free();
+    }
+    // Outside a load every call looks again.
+    tex_load("@startgate_norm.seq");
+    EXPECT_EQ(console_count_prefix(probe), 3);
 }
 
 TEST_F(TrackLoad, AFailedLoadClearsTheFolderAndKeepsTheDigest)
