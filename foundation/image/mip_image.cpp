@@ -80,11 +80,29 @@ static void halve_pixel(uint8_t* out, const uint8_t* const* src, int n, int chan
     out[3] = uint8_t(alpha >> shift);
 }
 
+// Three channels with both sides halving (most pictures), as halve_pixel
+// does it without its table of sources.
+static void halve_rgb(const uint8_t* level, int w, int h, uint8_t* out)
+{
+    size_t row = size_t(w) * 3;
+    for (int y = 0; y < h / 2; ++y) {
+        const uint8_t* row0 = level + size_t(2 * y) * row;
+        const uint8_t* row1 = row0 + row;
+        for (int x = 0; x < w / 2; ++x, row0 += 6, row1 += 6, out += 3)
+            for (int c = 0; c < 3; ++c)
+                out[c] = uint8_t((row0[c] + row0[c + 3] + row1[c] + row1[c + 3]) >> 2);
+    }
+}
+
 void image_halve(uint8_t* level, int w, int h, int channels)
 {
     assert(w * h > 1);
     uint8_t* out = level + mip_level_bytes(w, h, channels);
     size_t c = size_t(channels);
+    if (w > 1 && h > 1 && channels == 3) {
+        halve_rgb(level, w, h, out);
+        return;
+    }
     if (w > 1 && h > 1) {
         int nw = w / 2, nh = h / 2;
         for (int y = 0; y < nh; ++y)

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <random>
+
 namespace {
 
 TEST(MipChain, LevelSizesOfOddAndLineImages)
@@ -45,6 +47,37 @@ TEST(MipChain, OddLevelsDropTheLastRowAndColumn)
     EXPECT_EQ(q[15 * 3], a);
     EXPECT_EQ(q[16 * 3], b);
     EXPECT_EQ(q[17 * 3], (a + b) >> 1);
+}
+
+TEST(MipChain, RgbLevelsAreTheMeanOfFourOrTwo)
+{
+    // Every channel of every level of random pictures, against the sum of
+    // the sources shifted down.
+    std::mt19937 random(5);
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{37, 20}, {64, 64}, {8, 1}, {1, 6}}) {
+        std::vector<uint8_t> p(mip_chain_pixels(w, h) * 3, 0);
+        for (size_t i = 0; i < size_t(w) * size_t(h) * 3; ++i)
+            p[i] = uint8_t(random());
+        image_build_mips_rgb(p.data(), w, h);
+        const uint8_t* level = p.data();
+        for (int lw = w, lh = h; lw * lh > 1; lw = std::max(lw / 2, 1), lh = std::max(lh / 2, 1)) {
+            const uint8_t* next = level + size_t(lw) * size_t(lh) * 3;
+            int nw = std::max(lw / 2, 1), nh = std::max(lh / 2, 1);
+            for (int y = 0; y < nh; ++y)
+                for (int x = 0; x < nw; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        int sum = 0, n = 0;
+                        for (int dy = 0; dy < (lh > 1 ? 2 : 1); ++dy)
+                            for (int dx = 0; dx < (lw > 1 ? 2 : 1); ++dx, ++n) {
+                                size_t sx = size_t(lw > 1 ? 2 * x + dx : 0), sy = size_t(lh > 1 ? 2 * y + dy : 0);
+                                sum += level[(sy * size_t(lw) + sx) * 3 + size_t(c)];
+                            }
+                        ASSERT_EQ(next[(size_t(y) * size_t(nw) + size_t(x)) * 3 + size_t(c)], sum / n)
+                            << w << "x" << h << " level " << lw << "x" << lh << " at " << x << "," << y;
+                    }
+            level = next;
+        }
+    }
 }
 
 TEST(MipChain, AlphaWeightedHalving)
