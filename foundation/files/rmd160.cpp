@@ -40,14 +40,37 @@ uint32_t rol(uint32_t x, int n)
     return (x << n) | (x >> (32 - n));
 }
 
-uint32_t round_fn(int round, uint32_t x, uint32_t y, uint32_t z)
+template <int round>
+uint32_t round_fn(uint32_t x, uint32_t y, uint32_t z)
 {
-    switch (round) {
-    case 0: return x ^ y ^ z;
-    case 1: return (x & y) | (~x & z);
-    case 2: return (x | ~y) ^ z;
-    case 3: return (x & z) | (y & ~z);
-    default: return x ^ (y | ~z);
+    if constexpr (round == 0)
+        return x ^ y ^ z;
+    else if constexpr (round == 1)
+        return (x & y) | (~x & z);
+    else if constexpr (round == 2)
+        return (x | ~y) ^ z;
+    else if constexpr (round == 3)
+        return (x & z) | (y & ~z);
+    else
+        return x ^ (y | ~z);
+}
+
+struct line {
+    uint32_t a, b, c, d, e;
+};
+
+// The 16 steps of round r on both lines: one round function each, so the
+// compiler unrolls them with their constants.
+template <int r>
+void round_steps(line& l, line& rt, const uint32_t* x)
+{
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; i++) {
+        int j = 16 * r + i;
+        uint32_t t = rol(l.a + round_fn<r>(l.b, l.c, l.d) + x[word_left[j]] + k_left[r], shift_left[j]) + l.e;
+        l = {l.e, t, l.b, rol(l.c, 10), l.d};
+        t = rol(rt.a + round_fn<4 - r>(rt.b, rt.c, rt.d) + x[word_right[j]] + k_right[r], shift_right[j]) + rt.e;
+        rt = {rt.e, t, rt.b, rol(rt.c, 10), rt.d};
     }
 }
 
@@ -58,20 +81,18 @@ void rmd160_compress(rmd160_state* s)
         const uint8_t* b = &s->block[size_t(i) * 4];
         x[i] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
     }
-    uint32_t al = s->h[0], bl = s->h[1], cl = s->h[2], dl = s->h[3], el = s->h[4];
-    uint32_t ar = al, br = bl, cr = cl, dr = dl, er = el;
-    for (int j = 0; j < 80; j++) {
-        int r = j / 16;
-        uint32_t t = rol(al + round_fn(r, bl, cl, dl) + x[word_left[j]] + k_left[r], shift_left[j]) + el;
-        al = el, el = dl, dl = rol(cl, 10), cl = bl, bl = t;
-        t = rol(ar + round_fn(4 - r, br, cr, dr) + x[word_right[j]] + k_right[r], shift_right[j]) + er;
-        ar = er, er = dr, dr = rol(cr, 10), cr = br, br = t;
-    }
-    uint32_t t = s->h[1] + cl + dr;
-    s->h[1] = s->h[2] + dl + er;
-    s->h[2] = s->h[3] + el + ar;
-    s->h[3] = s->h[4] + al + br;
-    s->h[4] = s->h[0] + bl + cr;
+    line l = {s->h[0], s->h[1], s->h[2], s->h[3], s->h[4]};
+    line r = l;
+    round_steps<0>(l, r, x);
+    round_steps<1>(l, r, x);
+    round_steps<2>(l, r, x);
+    round_steps<3>(l, r, x);
+    round_steps<4>(l, r, x);
+    uint32_t t = s->h[1] + l.c + r.d;
+    s->h[1] = s->h[2] + l.d + r.e;
+    s->h[2] = s->h[3] + l.e + r.a;
+    s->h[3] = s->h[4] + l.a + r.b;
+    s->h[4] = s->h[0] + l.b + r.c;
     s->h[0] = t;
 }
 
