@@ -54,71 +54,68 @@ void mip_alloc(mip_image* image, int w, int h, int channels)
     image_assign_bytes(image->pixels, mip_chain_pixels(w, h) * size_t(channels));
 }
 
-// One output pixel from n (2 or 4) source pixels.
-static void halve_pixel(uint8_t* out, const uint8_t* const* src, int n, int channels)
+// One pixel of a line level from the pair a, b.
+static void halve_pair(uint8_t* out, const uint8_t* a, const uint8_t* b, int channels)
 {
-    int shift = n == 4 ? 2 : 1;
     if (channels != 4) {
-        for (int c = 0; c < channels; ++c) {
-            int sum = 0;
-            for (int i = 0; i < n; ++i)
-                sum += src[i][c];
-            out[c] = uint8_t(sum >> shift);
-        }
+        for (int c = 0; c < channels; ++c)
+            out[c] = uint8_t((a[c] + b[c]) >> 1);
         return;
     }
-    int alpha = 0;
-    for (int i = 0; i < n; ++i)
-        alpha += src[i][3];
-    bool weighted = alpha != 0 && alpha != 255 * n;
-    for (int c = 0; c < 3; ++c) {
-        int sum = 0;
-        for (int i = 0; i < n; ++i)
-            sum += weighted ? src[i][c] * src[i][3] : src[i][c];
-        out[c] = uint8_t(weighted ? sum / alpha : sum >> shift);
-    }
-    out[3] = uint8_t(alpha >> shift);
+    int alpha = a[3] + b[3];
+    bool weighted = alpha != 0 && alpha != 255 * 2;
+    for (int c = 0; c < 3; ++c)
+        out[c] = uint8_t(weighted ? (a[c] * a[3] + b[c] * b[3]) / alpha : (a[c] + b[c]) >> 1);
+    out[3] = uint8_t(alpha >> 1);
 }
 
-// Three channels with both sides halving (most pictures), as halve_pixel
-// does it without its table of sources.
+// Each pixel the mean of the 2 x 2 above it.
 static void halve_rgb(const uint8_t* level, int w, int h, uint8_t* out)
 {
     size_t row = size_t(w) * 3;
     for (int y = 0; y < h / 2; ++y) {
-        const uint8_t* row0 = level + size_t(2 * y) * row;
-        const uint8_t* row1 = row0 + row;
-        for (int x = 0; x < w / 2; ++x, row0 += 6, row1 += 6, out += 3)
+        const uint8_t* p = level + size_t(2 * y) * row;
+        const uint8_t* q = p + row;
+        for (int x = 0; x < w / 2; ++x, p += 6, q += 6, out += 3)
             for (int c = 0; c < 3; ++c)
-                out[c] = uint8_t((row0[c] + row0[c + 3] + row1[c] + row1[c + 3]) >> 2);
+                out[c] = uint8_t((p[c] + p[c + 3] + q[c] + q[c + 3]) >> 2);
+    }
+}
+
+// As halve_rgb, the colour weighted by alpha unless all four are clear or
+// all opaque.
+static void halve_rgba(const uint8_t* level, int w, int h, uint8_t* out)
+{
+    size_t row = size_t(w) * 4;
+    for (int y = 0; y < h / 2; ++y) {
+        const uint8_t* p = level + size_t(2 * y) * row;
+        const uint8_t* q = p + row;
+        for (int x = 0; x < w / 2; ++x, p += 8, q += 8, out += 4) {
+            int alpha = p[3] + p[7] + q[3] + q[7];
+            bool weighted = alpha != 0 && alpha != 255 * 4;
+            for (int c = 0; c < 3; ++c)
+                out[c] = uint8_t(weighted ? (p[c] * p[3] + p[c + 4] * p[7] + q[c] * q[3] + q[c + 4] * q[7]) / alpha
+                                          : (p[c] + p[c + 4] + q[c] + q[c + 4]) >> 2);
+            out[3] = uint8_t(alpha >> 2);
+        }
     }
 }
 
 void image_halve(uint8_t* level, int w, int h, int channels)
 {
-    assert(w * h > 1);
+    assert(w * h > 1 && (channels == 3 || channels == 4));
     uint8_t* out = level + mip_level_bytes(w, h, channels);
-    size_t c = size_t(channels);
-    if (w > 1 && h > 1 && channels == 3) {
-        halve_rgb(level, w, h, out);
-        return;
-    }
     if (w > 1 && h > 1) {
-        int nw = w / 2, nh = h / 2;
-        for (int y = 0; y < nh; ++y)
-            for (int x = 0; x < nw; ++x) {
-                const uint8_t* row0 = level + (size_t(2 * y) * size_t(w) + size_t(2 * x)) * c;
-                const uint8_t* row1 = row0 + size_t(w) * c;
-                const uint8_t* src[4] = {row0, row0 + c, row1, row1 + c};
-                halve_pixel(out + (size_t(y) * size_t(nw) + size_t(x)) * c, src, 4, channels);
-            }
+        if (channels == 3)
+            halve_rgb(level, w, h, out);
+        else
+            halve_rgba(level, w, h, out);
         return;
     }
+    size_t c = size_t(channels);
     int n = (w > 1 ? w : h) / 2;
-    for (int k = 0; k < n; ++k) {
-        const uint8_t* src[2] = {level + size_t(2 * k) * c, level + size_t(2 * k + 1) * c};
-        halve_pixel(out + size_t(k) * c, src, 2, channels);
-    }
+    for (int k = 0; k < n; ++k)
+        halve_pair(out + size_t(k) * c, level + size_t(2 * k) * c, level + size_t(2 * k + 1) * c, channels);
 }
 
 void image_build_mips(uint8_t* image, int w, int h, int channels)

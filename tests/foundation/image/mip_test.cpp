@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include <array>
 #include <random>
 
 namespace {
@@ -49,35 +50,61 @@ TEST(MipChain, OddLevelsDropTheLastRowAndColumn)
     EXPECT_EQ(q[17 * 3], (a + b) >> 1);
 }
 
-TEST(MipChain, RgbLevelsAreTheMeanOfFourOrTwo)
+// One pixel from its n sources as the halving defines it: the plain mean,
+// or with four channels the colour weighted by alpha unless every source
+// is clear or every one opaque.
+std::array<int, 4> reference_pixel(const std::vector<const uint8_t*>& src, int channels)
 {
-    // Every channel of every level of random pictures, against the sum of
-    // the sources shifted down.
-    std::mt19937 random(5);
-    for (auto [w, h] : std::vector<std::pair<int, int>>{{37, 20}, {64, 64}, {8, 1}, {1, 6}}) {
-        std::vector<uint8_t> p(mip_chain_pixels(w, h) * 3, 0);
-        for (size_t i = 0; i < size_t(w) * size_t(h) * 3; ++i)
-            p[i] = uint8_t(random());
-        image_build_mips_rgb(p.data(), w, h);
-        const uint8_t* level = p.data();
-        for (int lw = w, lh = h; lw * lh > 1; lw = std::max(lw / 2, 1), lh = std::max(lh / 2, 1)) {
-            const uint8_t* next = level + size_t(lw) * size_t(lh) * 3;
-            int nw = std::max(lw / 2, 1), nh = std::max(lh / 2, 1);
-            for (int y = 0; y < nh; ++y)
-                for (int x = 0; x < nw; ++x)
-                    for (int c = 0; c < 3; ++c) {
-                        int sum = 0, n = 0;
-                        for (int dy = 0; dy < (lh > 1 ? 2 : 1); ++dy)
-                            for (int dx = 0; dx < (lw > 1 ? 2 : 1); ++dx, ++n) {
-                                size_t sx = size_t(lw > 1 ? 2 * x + dx : 0), sy = size_t(lh > 1 ? 2 * y + dy : 0);
-                                sum += level[(sy * size_t(lw) + sx) * 3 + size_t(c)];
-                            }
-                        ASSERT_EQ(next[(size_t(y) * size_t(nw) + size_t(x)) * 3 + size_t(c)], sum / n)
-                            << w << "x" << h << " level " << lw << "x" << lh << " at " << x << "," << y;
-                    }
-            level = next;
-        }
+    int n = int(src.size()), alpha = 0;
+    std::array<int, 4> out{};
+    if (channels == 4)
+        for (const uint8_t* s : src)
+            alpha += s[3];
+    bool weighted = channels == 4 && alpha != 0 && alpha != 255 * n;
+    for (int c = 0; c < std::min(channels, 3); ++c) {
+        int sum = 0;
+        for (const uint8_t* s : src)
+            sum += weighted ? s[c] * s[3] : s[c];
+        out[size_t(c)] = weighted ? sum / alpha : sum / n;
     }
+    out[3] = alpha / n;
+    return out;
+}
+
+TEST(MipChain, EveryLevelOfRandomPicturesAgainstTheDefinition)
+{
+    std::mt19937 random(5);
+    for (int channels : {3, 4})
+        for (auto [w, h] : std::vector<std::pair<int, int>>{{37, 20}, {64, 64}, {8, 1}, {1, 6}}) {
+            std::vector<uint8_t> p(mip_chain_pixels(w, h) * size_t(channels), 0);
+            for (size_t i = 0; i < size_t(w) * size_t(h) * size_t(channels); ++i) {
+                unsigned r = random();
+                bool alpha = channels == 4 && i % 4 == 3;
+                p[i] = alpha && r % 3 == 0 ? uint8_t(r & 8 ? 255 : 0) : uint8_t(r >> 8);
+            }
+            image_build_mips(p.data(), w, h, channels);
+            const uint8_t* level = p.data();
+            size_t cs = size_t(channels);
+            for (int lw = w, lh = h; lw * lh > 1; lw = std::max(lw / 2, 1), lh = std::max(lh / 2, 1)) {
+                const uint8_t* next = level + size_t(lw) * size_t(lh) * cs;
+                int nw = std::max(lw / 2, 1), nh = std::max(lh / 2, 1);
+                for (int y = 0; y < nh; ++y)
+                    for (int x = 0; x < nw; ++x) {
+                        std::vector<const uint8_t*> src;
+                        for (int dy = 0; dy < (lh > 1 ? 2 : 1); ++dy)
+                            for (int dx = 0; dx < (lw > 1 ? 2 : 1); ++dx) {
+                                size_t sx = size_t(lw > 1 ? 2 * x + dx : 0), sy = size_t(lh > 1 ? 2 * y + dy : 0);
+                                src.push_back(level + (sy * size_t(lw) + sx) * cs);
+                            }
+                        std::array<int, 4> want = reference_pixel(src, channels);
+                        for (int c = 0; c < channels; ++c)
+                            ASSERT_EQ(next[(size_t(y) * size_t(nw) + size_t(x)) * cs + size_t(c)], want[size_t(c)])
+                                << channels << " channels, " << w << "x" << h << " level " << lw << "x" << lh
+                                << " at " << x << "," << y << " channel " << c;
+                    }
+                level = next;
+            }
+        }
 }
 
 TEST(MipChain, AlphaWeightedHalving)
