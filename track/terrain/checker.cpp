@@ -1,27 +1,25 @@
 // Placeholder ground textures, later the targets that compositing draws
-// into: their smaller levels follow level 0 by the framebuffer extension's
-// mipmap call, or are halved by compositing's copy when automatic
-// generation is there.
+// into, which halves their smaller levels itself when mipmaps are on.
 #include "track/terrain/ground_textures.h"
 
 #include "foundation/gl/gl_caps.h"
 #include "foundation/image/mip_image.h"
 #include "foundation/image/texture.h"
+#include "track/terrain/composite_copy.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-// The framebuffer extension's mipmap call replaces every smaller level
-// from level 0 as soon as the texture is made.
-bool mips_regenerated(const terrain& t)
+// With a framebuffer object compositing always makes the smaller levels;
+// the placeholder's are halved the same way.
+bool halved_as_composited(const terrain& t)
 {
-    return t.framebuffer && gl_caps.glGenerateMipmapEXT;
+    return t.framebuffer != 0;
 }
 
-// Level 0 of the checker, then the smaller levels unless they are
-// regenerated anyway (left zero then).
+// Level 0 of the checker, then the smaller levels.
 std::vector<uint8_t> checker_chain(const terrain& t, int cell, int brightness)
 {
     int size = t.detail_size;
@@ -35,7 +33,9 @@ std::vector<uint8_t> checker_chain(const terrain& t, int cell, int brightness)
             row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
         }
     }
-    if (!mips_regenerated(t))
+    if (halved_as_composited(t))
+        terrain_halve_composite(chain, size, 3);
+    else
         image_build_mips_rgb(chain.data(), size, size);
     return chain;
 }
@@ -47,14 +47,8 @@ unsigned checker_texture(const terrain& t, const std::vector<uint8_t>& chain)
     if (!tid)
         return 0;
     glBindTexture(GL_TEXTURE_2D, tid);
-    if (mips_regenerated(t)) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        gl_caps.glGenerateMipmapEXT(GL_TEXTURE_2D);
-    } else if (gl_caps.has_generate_mipmap) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    }
+    int mipmapped = halved_as_composited(t) || gl_caps.has_generate_mipmap;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
     return tid;
 }

@@ -359,9 +359,8 @@ void terrain_composite(terrain* t, unsigned texture, int x0, int z0, int count)
         draw_shading(t, x0, z0, count);
 
     if (t->framebuffer) {
+        terrain_copy_composite(texture, size, 1);
         gl_caps.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        gl_caps.glGenerateMipmapEXT(GL_TEXTURE_2D);
     } else {
         terrain_copy_composite(texture, size, gl_caps.has_generate_mipmap);
     }

@@ -1,7 +1,9 @@
 // The copy of a composited square out of the back buffer, against GL's
-// own copy and automatic mipmap generation: every level the same.
+// own copy and mipmap generation (automatic, and the framebuffer
+// extension's): every level the same.
 #include "track/terrain/composite_copy.h"
 
+#include "foundation/gl/gl_caps.h"
 #include "support/gl_test_context.h"
 
 #include <GL/glext.h>
@@ -13,10 +15,10 @@ namespace {
 using bytes = std::vector<uint8_t>;
 
 // Random texels, with runs of 0 and 255 so that sums reach both ends.
-bytes random_rgba(int side, unsigned seed)
+bytes random_texels(int side, int channels, unsigned seed)
 {
     std::mt19937 random(seed);
-    bytes p(size_t(side) * size_t(side) * 4);
+    bytes p(size_t(side) * size_t(side) * size_t(channels));
     for (size_t i = 0; i < p.size(); i++) {
         unsigned r = random();
         p[i] = i / 4 % 7 == 0 ? uint8_t(r & 1 ? 255 : 0) : uint8_t(r);
@@ -24,9 +26,11 @@ bytes random_rgba(int side, unsigned seed)
     return p;
 }
 
+enum generation { none, automatic, extension };
+
 // An RGB texture of `side` with every level, the levels made from
-// `level0` by GL's automatic generation when `generated`.
-GLuint chain_texture(int side, const bytes& level0, int generated)
+// `level0` (of `channels` bytes a texel) by GL when asked.
+GLuint chain_texture(int side, const bytes& level0, int channels, generation how)
 {
     GLuint tid = 0;
     glGenTextures(1, &tid);
@@ -35,10 +39,13 @@ GLuint chain_texture(int side, const bytes& level0, int generated)
     bytes black(size_t(side) * size_t(side) * 4);
     for (int i = 0, s = side; s >= 1; i++, s /= 2)
         glTexImage2D(GL_TEXTURE_2D, i, GL_RGB, s, s, 0, GL_RGBA, GL_UNSIGNED_BYTE, black.data());
-    if (generated) {
+    GLenum format = channels == 4 ? GL_RGBA : GL_RGB;
+    if (how == automatic)
         glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, level0.data());
-    }
+    if (how != none)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side, side, format, GL_UNSIGNED_BYTE, level0.data());
+    if (how == extension)
+        gl_caps.glGenerateMipmapEXT(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     return tid;
 }
@@ -52,20 +59,21 @@ std::vector<bytes> levels(GLuint tid, int side)
 }
 
 // The chain halved here, as RGB levels.
-std::vector<bytes> halved(const bytes& level0, int side)
+std::vector<bytes> halved(const bytes& level0, int side, int channels)
 {
+    size_t c = size_t(channels);
     bytes chain = level0;
     for (int s = side / 2; s >= 1; s /= 2)
-        chain.resize(chain.size() + size_t(s) * size_t(s) * 4);
-    terrain_halve_composite(chain, side);
+        chain.resize(chain.size() + size_t(s) * size_t(s) * c);
+    terrain_halve_composite(chain, side, channels);
     std::vector<bytes> out;
     size_t at = 0;
     for (int s = side; s >= 1; s /= 2) {
         bytes rgb;
         for (size_t k = 0; k < size_t(s) * size_t(s); k++)
-            rgb.insert(rgb.end(), &chain[at + 4 * k], &chain[at + 4 * k + 3]);
+            rgb.insert(rgb.end(), &chain[at + c * k], &chain[at + c * k + 3]);
         out.push_back(rgb);
-        at += size_t(s) * size_t(s) * 4;
+        at += size_t(s) * size_t(s) * c;
     }
     return out;
 }
@@ -73,16 +81,20 @@ std::vector<bytes> halved(const bytes& level0, int side)
 TEST(CompositeCopy, HalvingMatchesGlGeneration)
 {
     REQUIRE_GL();
-    for (int side : {256, 32, 2, 1})
-        for (unsigned seed : {1u, 2u}) {
-            bytes level0 = random_rgba(side, seed);
-            GLuint tid = chain_texture(side, level0, 1);
-            std::vector<bytes> gl = levels(tid, side), ours = halved(level0, side);
-            ASSERT_EQ(gl.size(), ours.size());
-            for (size_t i = 0; i < gl.size(); i++)
-                EXPECT_EQ(gl[i], ours[i]) << "side " << side << " seed " << seed << " level " << i;
-            glDeleteTextures(1, &tid);
-        }
+    gl_init_extensions();
+    ASSERT_NE(gl_caps.glGenerateMipmapEXT, nullptr);
+    for (generation how : {automatic, extension})
+        for (int channels : {3, 4})
+            for (int side : {256, 32, 2, 1}) {
+                bytes level0 = random_texels(side, channels, unsigned(side + channels));
+                GLuint tid = chain_texture(side, level0, channels, how);
+                std::vector<bytes> gl = levels(tid, side), ours = halved(level0, side, channels);
+                ASSERT_EQ(gl.size(), ours.size());
+                for (size_t i = 0; i < gl.size(); i++)
+                    EXPECT_EQ(gl[i], ours[i]) << "generation " << how << ", " << channels << " channels, side "
+                                              << side << ", level " << i;
+                glDeleteTextures(1, &tid);
+            }
 }
 
 // Random texels drawn 1:1 into the lower left of the back buffer.
@@ -96,7 +108,7 @@ void fill_back_buffer(int side, unsigned seed)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glRasterPos2f(-1, -1);
-    bytes p = random_rgba(side, seed);
+    bytes p = random_texels(side, 4, seed);
     glDrawPixels(side, side, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
 }
 
@@ -104,8 +116,8 @@ TEST(CompositeCopy, SameLevelsAsGlCopyAndGeneration)
 {
     REQUIRE_GL();
     for (int side : {64, 16}) {
-        bytes none;
-        GLuint plain = chain_texture(side, none, 0), fast = chain_texture(side, none, 0);
+        bytes empty;
+        GLuint plain = chain_texture(side, empty, 4, none), fast = chain_texture(side, empty, 4, none);
         fill_back_buffer(side, unsigned(side));
         glBindTexture(GL_TEXTURE_2D, plain);
         glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
@@ -121,7 +133,7 @@ TEST(CompositeCopy, SameLevelsAsGlCopyAndGeneration)
 
         // Without mipmaps only level 0 is copied.
         glDeleteTextures(1, &fast);
-        fast = chain_texture(side, none, 0);
+        fast = chain_texture(side, empty, 4, none);
         terrain_copy_composite(fast, side, 0);
         std::vector<bytes> c = levels(fast, side);
         EXPECT_EQ(c[0], a[0]);
@@ -129,6 +141,40 @@ TEST(CompositeCopy, SameLevelsAsGlCopyAndGeneration)
         glDeleteTextures(1, &plain);
         glDeleteTextures(1, &fast);
     }
+}
+
+// Drawn into a framebuffer object: read back from it, the same levels as
+// the extension's mipmap call makes.
+TEST(CompositeCopy, SameLevelsAsTheFramebufferMipmapCall)
+{
+    REQUIRE_GL();
+    gl_init_extensions();
+    ASSERT_TRUE(gl_caps.has_framebuffer_object);
+    const int side = 32;
+    bytes empty;
+    GLuint fb = 0;
+    gl_caps.glGenFramebuffersEXT(1, &fb);
+    std::vector<bytes> made[2];
+    for (int fast : {0, 1}) {
+        GLuint tid = chain_texture(side, empty, 4, none);
+        gl_caps.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+        gl_caps.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, tid, 0);
+        ASSERT_EQ(gl_caps.glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), GLenum(GL_FRAMEBUFFER_COMPLETE_EXT));
+        fill_back_buffer(side, 9);
+        if (fast)
+            terrain_copy_composite(tid, side, 1);
+        gl_caps.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        if (!fast) {
+            glBindTexture(GL_TEXTURE_2D, tid);
+            gl_caps.glGenerateMipmapEXT(GL_TEXTURE_2D);
+        }
+        made[fast] = levels(tid, side);
+        glDeleteTextures(1, &tid);
+    }
+    gl_caps.glDeleteFramebuffersEXT(1, &fb);
+    for (size_t i = 0; i < made[0].size(); i++)
+        EXPECT_EQ(made[0][i], made[1][i]) << "level " << i;
+    EXPECT_NE(made[0][1], bytes(made[0][1].size(), 0));
 }
 
 }  // namespace
