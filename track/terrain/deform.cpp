@@ -117,9 +117,11 @@ void shade_now(terrain* t, std::span<terrain_dig_point* const> points)
 struct dig_area {
     int x0, z0, x1, z1;
     terrain_dig_point* point[6][6];
-    float drift[6][6];   // this dig's drift of each point
-    int cell[16][2];     // the point each kernel share tints (column, row)
-    int change[16][3];   // that tint of a batched point
+    float delta[8][8];      // most each height moves, one point of margin around
+    uint64_t reached;       // bit 6 v + u: a height of the point's fan may move
+    uint16_t tints[6][6];   // the kernel shares that tint the point (bit k: share k)
+    int cell[16][2];        // the point each kernel share tints (column, row)
+    int change[16][3];      // that tint of a batched point
     bool any_stepped;
 
     int column(const terrain& t, int x) const { return std::clamp(x, 0, t.grid_size - 1) - x0; }
@@ -128,34 +130,46 @@ struct dig_area {
 };
 
 // The most each kernel height can move in this dig (rounding included),
-// and from that each point's drift.
-void area_drifts(const terrain* t, dig_area& a, int ix, int iz, float amount, const float (&share)[4][4])
+// and the points whose fans it reaches.
+void area_deltas(const terrain* t, dig_area& a, int ix, int iz, float amount, const float (&share)[4][4])
 {
     int n = t->grid_size;
-    float delta[8][8] = {};  // one point of margin around the area
-    if (!t->locked)
-        for (int r = 0; r < 4; r++)
-            for (int c = 0; c < 4; c++) {
-                int i = ix - 1 + c, j = iz - 1 + r;
-                if (i < 0 || i >= n || j < 0 || j >= n)
-                    continue;
-                float h = std::fabs(t->heights[size_t(j) * size_t(n) + size_t(i)]);
-                float move = std::fabs(amount * share[r][c]);
-                delta[j - a.z0 + 1][i - a.x0 + 1] = move * 1.000001f + (h + move) * 0x1p-22f;
-            }
-    for (int v = 0; v <= a.z1 - a.z0; v++)
-        for (int u = 0; u <= a.x1 - a.x0; u++) {
-            // The fan's corners, clamped as the light clamps them; those
-            // beyond the area do not move.
-            float around[3][3];
-            for (int dz = -1; dz <= 1; dz++)
-                for (int dx = -1; dx <= 1; dx++) {
-                    int x = std::clamp(u + a.x0 + dx, 0, n - 1) - a.x0;
-                    int z = std::clamp(v + a.z0 + dz, 0, n - 1) - a.z0;
-                    around[dz + 1][dx + 1] = delta[z + 1][x + 1];
-                }
-            a.drift[v][u] = terrain_fan_drift(*t, around);
+    std::fill(&a.delta[0][0], &a.delta[0][0] + 64, 0.0f);
+    a.reached = 0;
+    if (t->locked)
+        return;
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++) {
+            int i = ix - 1 + c, j = iz - 1 + r;
+            if (i < 0 || i >= n || j < 0 || j >= n || share[r][c] == 0)
+                continue;
+            float h = std::fabs(t->heights[size_t(j) * size_t(n) + size_t(i)]);
+            float move = std::fabs(amount * share[r][c]);
+            int u = i - a.x0, v = j - a.z0;
+            a.delta[v + 1][u + 1] = move * 1.000001f + (h + move) * 0x1p-22f;
+            uint64_t columns = (uint64_t(7) << u >> 1) & 0x3f;
+            for (int w = std::max(v - 1, 0); w <= std::min(v + 1, 5); w++)
+                a.reached |= columns << (6 * w);
         }
+}
+
+// This dig's drift of the area's point (u, v).
+float area_drift(const terrain* t, const dig_area& a, int u, int v)
+{
+    int n = t->grid_size, x = u + a.x0, z = v + a.z0;
+    float around[3][3];
+    if (x > 0 && z > 0 && x < n - 1 && z < n - 1) {
+        for (int dz = 0; dz < 3; dz++)
+            for (int dx = 0; dx < 3; dx++)
+                around[dz][dx] = a.delta[v + dz][u + dx];
+    } else {
+        // The fan's corners, clamped as the light clamps them.
+        for (int dz = -1; dz <= 1; dz++)
+            for (int dx = -1; dx <= 1; dx++)
+                around[dz + 1][dx + 1] =
+                    a.delta[std::clamp(z + dz, 0, n - 1) - a.z0 + 1][std::clamp(x + dx, 0, n - 1) - a.x0 + 1];
+    }
+    return terrain_fan_drift(*t, around);
 }
 
 bool fits(const int* low, const int* high, const int* r)
@@ -167,38 +181,42 @@ bool fits(const int* low, const int* high, const int* r)
 }
 
 // 1 when the residual keeps every byte inside 0..255 for every light the
-// point can take with `drift`: the track's darkest and brightest light, or
-// the tighter bounds its drift gives, worked out with room to spare and
-// kept for the next digs.
-bool clear_of_edges(terrain_dig_point& p, float drift, const int* r, const int* wide_low, const int* wide_high)
+// point can take: the track's darkest and brightest light, or the tighter
+// bounds its drift gives (`drift()`, infinite when not kept), worked out
+// with room to spare and kept for the next digs.
+template <class Drift>
+bool clear_of_edges(terrain_dig_point& p, Drift&& drift, const int* r, const int* wide_low, const int* wide_high)
 {
     if (fits(wide_low, wide_high, r))
         return true;
-    if (!(p.tight_drift >= drift)) {
-        p.tight_drift = drift + 0.25f;
+    float d = drift();
+    if (!std::isfinite(d))
+        return false;
+    if (!(p.tight_drift >= d)) {
+        p.tight_drift = d + 0.25f;
         terrain_light_range(p.fan, p.tight_drift, p.tight_low, p.tight_high);
     }
     if (fits(p.tight_low, p.tight_high, r))
         return true;
-    if (p.tight_drift == drift)
+    if (p.tight_drift == d)
         return false;
-    p.tight_drift = drift;
-    terrain_light_range(p.fan, drift, p.tight_low, p.tight_high);
+    p.tight_drift = d;
+    terrain_light_range(p.fan, d, p.tight_low, p.tight_high);
     return fits(p.tight_low, p.tight_high, r);
 }
 
 // 1 when the point's residual, through this dig's tints on it (kept in
 // a.change), stays clear of the edges for every light it can take by the
 // dig's end.
-bool keeps_clear(dig_area& a, terrain_dig_point& p, int u, int v, float drift, const float (&share)[4][4],
+template <class Drift>
+bool keeps_clear(dig_area& a, terrain_dig_point& p, int u, int v, Drift&& drift, const float (&share)[4][4],
                  int race_clock, const int* wide_low, const int* wide_high)
 {
     if (!clear_of_edges(p, drift, p.residual, wide_low, wide_high))
         return false;
     int r[3] = {p.residual[0], p.residual[1], p.residual[2]};
-    for (int k = 0; k < 16; k++) {
-        if (a.cell[k][0] != u || a.cell[k][1] != v)
-            continue;
+    for (unsigned tints = a.tints[v][u]; tints; tints &= tints - 1) {
+        int k = std::countr_zero(tints);
         terrain_reshade_change(p.x, p.z, std::span<const int, 3>(r, 3), share[k / 4][k % 4] / 16, dirt_tint,
                                race_clock, a.change[k]);
         for (int c = 0; c < 3; c++)
@@ -217,8 +235,11 @@ void area_begin(terrain_dig_run* run, dig_area& a, int ix, int iz, float amount,
     int n = t->grid_size;
     a.x0 = std::clamp(ix - 2, 0, n - 1), a.x1 = std::clamp(ix + 3, 0, n - 1);
     a.z0 = std::clamp(iz - 2, 0, n - 1), a.z1 = std::clamp(iz + 3, 0, n - 1);
-    for (int k = 0; k < 16; k++)
+    std::fill(&a.tints[0][0], &a.tints[0][0] + 36, uint16_t(0));
+    for (int k = 0; k < 16; k++) {
         a.cell[k][0] = a.column(*t, ix - 1 + k % 4), a.cell[k][1] = a.row(*t, iz - 1 + k / 4);
+        a.tints[a.cell[k][1]][a.cell[k][0]] |= uint16_t(1u << k);
+    }
     size_t index[6][6];
     bool made[6][6];
     for (int v = 0; v <= a.z1 - a.z0; v++)
@@ -236,12 +257,13 @@ void area_begin(terrain_dig_run* run, dig_area& a, int ix, int iz, float amount,
             }
         }
     shade_now(t, std::span<terrain_dig_point* const>(fresh, count));
-    area_drifts(t, a, ix, iz, amount, share);
+    area_deltas(t, a, ix, iz, amount, share);
 
     int wide_low[3], wide_high[3];
     terrain_light_bounds(wide_low, wide_high);
     // 1 when the point goes on batched, or is followed step by step from
     // its bytes as they stand; 0 when its light must first be worked out.
+    // The drift is kept only for points that need the tighter bounds.
     auto batch = [&](terrain_dig_point& p, int u, int v) {
         if (p.stepped) {
             const uint8_t* stored = stored_at(t, p.x, p.z);
@@ -251,11 +273,20 @@ void area_begin(terrain_dig_run* run, dig_area& a, int ix, int iz, float amount,
             p.moved = false;
             p.tight_drift = -1;
         }
-        float drift = p.drift + a.drift[v][u];
+        bool reached = a.reached >> (6 * v + u) & 1;
+        float dig_drift = -1;
+        auto drift = [&] {
+            if (dig_drift < 0)
+                dig_drift = reached ? area_drift(t, a, u, v) : 0.0f;
+            return p.drift + dig_drift;
+        };
         if (keeps_clear(a, p, u, v, drift, share, race_clock, wide_low, wide_high)) {
             p.stepped = false;
-            p.drift = drift;
-            p.moved |= a.drift[v][u] > 0;
+            if (dig_drift >= 0)
+                p.drift += dig_drift;
+            else if (reached)
+                p.drift = INFINITY;
+            p.moved |= reached;
             return true;
         }
         if (p.moved)
