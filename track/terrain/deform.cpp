@@ -17,11 +17,13 @@
 // change next to them.
 #include "track/terrain/deform.h"
 
+#include "track/objects/lighting.h"
 #include "track/terrain/shading.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 // A point some dig of the run has touched.
@@ -112,6 +114,95 @@ void shade_now(terrain* t, std::span<terrain_dig_point* const> points)
     terrain_shade_fans(*t, std::span<const terrain_fan_point>(fans, count));
 }
 
+// The lights the last runs left, each with everything it was worked out
+// from but the track's light and the terrain's size, which hold for the
+// whole memo: the point's shadow and the heights of its fan as the light
+// reads them. A wheel's next run mostly touches the points its last did.
+struct light_memo {
+    uint32_t key;  // grid index + 1, 0 empty
+    uint8_t shadow;
+    uint8_t light[3];
+    float heights[9];
+    terrain_light_fan fan;
+};
+constexpr size_t light_memo_size = 4096;
+
+struct light_memos {
+    const terrain* t = nullptr;
+    int grid_size = 0;
+    float spacing = 0;
+    light_record light;
+    std::vector<light_memo> slots;
+};
+thread_local light_memos memos;
+
+void fan_inputs(const terrain* t, int x, int z, float* heights, uint8_t* shadow)
+{
+    int n = t->grid_size;
+    for (int k = 0; k < 9; k++) {
+        size_t cx = size_t(std::clamp(x + k % 3 - 1, 0, n - 1)), cz = size_t(std::clamp(z + k / 3 - 1, 0, n - 1));
+        heights[k] = t->heights[cz * size_t(n) + cx];
+    }
+    *shadow = t->shadows.empty() ? 0 : t->shadows[size_t(z) * size_t(n) + size_t(x)];
+}
+
+uint32_t memo_key(const terrain* t, int x, int z)
+{
+    return uint32_t(z) * uint32_t(t->grid_size) + uint32_t(x) + 1;
+}
+
+light_memo& memo_slot(uint32_t key)
+{
+    return memos.slots[size_t((uint64_t(key) * 0x9e3779b97f4a7c15u) >> 40) & (light_memo_size - 1)];
+}
+
+// Forgets every light unless the terrain and the track's light are the
+// ones the memo holds.
+void memo_check(const terrain* t)
+{
+    if (memos.t == t && memos.grid_size == t->grid_size &&
+        std::bit_cast<uint32_t>(memos.spacing) == std::bit_cast<uint32_t>(t->spacing) &&
+        std::memcmp(&memos.light, &lighting.light, sizeof memos.light) == 0)
+        return;
+    memos.t = t;
+    memos.grid_size = t->grid_size;
+    memos.spacing = t->spacing;
+    memos.light = lighting.light;
+    memos.slots.assign(light_memo_size, light_memo{});
+}
+
+// The light of the points as the heights stand, from the memo where its
+// inputs are the same bits.
+void shade_remembered(terrain* t, std::span<terrain_dig_point* const> points)
+{
+    terrain_dig_point* unknown[36];
+    size_t count = 0;
+    for (terrain_dig_point* p : points) {
+        float heights[9];
+        uint8_t shadow;
+        fan_inputs(t, p->x, p->z, heights, &shadow);
+        uint32_t key = memo_key(t, p->x, p->z);
+        const light_memo& m = memo_slot(key);
+        if (m.key == key && m.shadow == shadow && std::memcmp(m.heights, heights, sizeof heights) == 0) {
+            p->fan = m.fan;
+            std::copy(m.light, m.light + 3, p->light);
+        } else {
+            unknown[count++] = p;
+        }
+    }
+    shade_now(t, std::span<terrain_dig_point* const>(unknown, count));
+}
+
+void remember(const terrain* t, const terrain_dig_point& p)
+{
+    uint32_t key = memo_key(t, p.x, p.z);
+    light_memo& m = memo_slot(key);
+    m.key = key;
+    fan_inputs(t, p.x, p.z, m.heights, &m.shadow);
+    std::copy(p.light, p.light + 3, m.light);
+    m.fan = p.fan;
+}
+
 // The points one dig can reach: the kernel and a point around it, clamped
 // to the grid, at most 6 x 6.
 struct dig_area {
@@ -126,7 +217,7 @@ struct dig_area {
 
     int column(const terrain& t, int x) const { return std::clamp(x, 0, t.grid_size - 1) - x0; }
     int row(const terrain& t, int z) const { return std::clamp(z, 0, t.grid_size - 1) - z0; }
-    terrain_dig_point& at(const terrain& t, int x, int z) { return *point[row(t, z)][column(t, x)]; }
+    terrain_dig_point* at(const terrain& t, int x, int z) const { return point[row(t, z)][column(t, x)]; }
 };
 
 // The most each kernel height can move in this dig (rounding included),
@@ -240,15 +331,28 @@ void area_begin(terrain_dig_run* run, dig_area& a, int ix, int iz, float amount,
         a.cell[k][0] = a.column(*t, ix - 1 + k % 4), a.cell[k][1] = a.row(*t, iz - 1 + k / 4);
         a.tints[a.cell[k][1]][a.cell[k][0]] |= uint16_t(1u << k);
     }
+    area_deltas(t, a, ix, iz, amount, share);
+    // Only points whose fan may move or that take a tint change: a share
+    // of 0 tints nothing, and a height that moves only from -0 to +0
+    // leaves every light as it was.
+    uint64_t needed = a.reached;
+    for (int k = 0; k < 16; k++)
+        if (share[k / 4][k % 4] > 0)
+            needed |= uint64_t(1) << (6 * a.cell[k][1] + a.cell[k][0]);
     size_t index[6][6];
     bool made[6][6];
     for (int v = 0; v <= a.z1 - a.z0; v++)
         for (int u = 0; u <= a.x1 - a.x0; u++)
-            index[v][u] = point_index(run, u + a.x0, v + a.z0, &made[v][u]);
+            if (needed >> (6 * v + u) & 1)
+                index[v][u] = point_index(run, u + a.x0, v + a.z0, &made[v][u]);
     terrain_dig_point* fresh[36];
     size_t count = 0;
     for (int v = 0; v <= a.z1 - a.z0; v++)
         for (int u = 0; u <= a.x1 - a.x0; u++) {
+            if (!(needed >> (6 * v + u) & 1)) {
+                a.point[v][u] = nullptr;
+                continue;
+            }
             terrain_dig_point* p = &run->points[index[v][u]];
             a.point[v][u] = p;
             if (made[v][u]) {
@@ -256,8 +360,7 @@ void area_begin(terrain_dig_run* run, dig_area& a, int ix, int iz, float amount,
                 p->stepped = true;  // its bytes are as they stand
             }
         }
-    shade_now(t, std::span<terrain_dig_point* const>(fresh, count));
-    area_deltas(t, a, ix, iz, amount, share);
+    shade_remembered(t, std::span<terrain_dig_point* const>(fresh, count));
 
     int wide_low[3], wide_high[3];
     terrain_light_bounds(wide_low, wide_high);
@@ -304,7 +407,7 @@ void area_begin(terrain_dig_run* run, dig_area& a, int ix, int iz, float amount,
     size_t stale_count = 0;
     for (int v = 0; v <= a.z1 - a.z0; v++)
         for (int u = 0; u <= a.x1 - a.x0; u++)
-            if (!batch(*a.point[v][u], u, v)) {
+            if (a.point[v][u] && !batch(*a.point[v][u], u, v)) {
                 stale_at[stale_count][0] = u, stale_at[stale_count][1] = v;
                 stale[stale_count++] = a.point[v][u];
             }
@@ -328,47 +431,48 @@ void area_move(terrain* t, dig_area& a, int i, int j, float next, int race_clock
         h = next;
         return;
     }
+    terrain_dig_point* around[9];
     int residual[9][3];
     for (int k = 0; k < 9; k++) {
-        terrain_dig_point& p = a.at(*t, i + k % 3 - 1, j + k / 3 - 1);
-        if (!p.stepped)
+        terrain_dig_point* p = a.at(*t, i + k % 3 - 1, j + k / 3 - 1);
+        around[k] = p && p->stepped ? p : nullptr;
+        if (!around[k])
             continue;
-        const uint8_t* stored = stored_at(t, p.x, p.z);
+        const uint8_t* stored = stored_at(t, p->x, p->z);
         for (int c = 0; c < 3; c++)
-            residual[k][c] = int(stored[c]) - int(p.light[c]);
+            residual[k][c] = int(stored[c]) - int(p->light[c]);
     }
     h = next;
-    for (int k = 0; k < 9; k++) {
-        terrain_dig_point& p = a.at(*t, i + k % 3 - 1, j + k / 3 - 1);
-        if (p.stepped)
-            terrain_shade_fan(*t, p.x, p.z, terrain_fan_triangles(*t, p.x, p.z, i, j), &p.fan,
-                              std::span<uint8_t, 3>(p.light, 3));
-    }
-    for (int k = 0; k < 9; k++) {
-        terrain_dig_point& p = a.at(*t, i + k % 3 - 1, j + k / 3 - 1);
-        if (p.stepped)
-            terrain_reshade_lit_point(t, p.x, p.z, std::span<const uint8_t, 3>(p.light, 3), 1.0f, residual[k],
+    for (terrain_dig_point* p : around)
+        if (p)
+            terrain_shade_fan(*t, p->x, p->z, terrain_fan_triangles(*t, p->x, p->z, i, j), &p->fan,
+                              std::span<uint8_t, 3>(p->light, 3));
+    for (int k = 0; k < 9; k++)
+        if (terrain_dig_point* p = around[k])
+            terrain_reshade_lit_point(t, p->x, p->z, std::span<const uint8_t, 3>(p->light, 3), 1.0f, residual[k],
                                       race_clock);
-    }
 }
 
 // The tint of kernel share k.
 void area_tint(terrain* t, dig_area& a, int k, float weight, int race_clock)
 {
-    terrain_dig_point& p = *a.point[a.cell[k][1]][a.cell[k][0]];
-    if (p.stepped) {
-        terrain_reshade_lit_point(t, p.x, p.z, std::span<const uint8_t, 3>(p.light, 3), weight, dirt_tint,
+    terrain_dig_point* p = a.point[a.cell[k][1]][a.cell[k][0]];
+    if (!p)
+        return;
+    if (p->stepped) {
+        terrain_reshade_lit_point(t, p->x, p->z, std::span<const uint8_t, 3>(p->light, 3), weight, dirt_tint,
                                   race_clock);
         return;
     }
     for (int c = 0; c < 3; c++)
-        p.residual[c] += a.change[k][c];
+        p->residual[c] += a.change[k][c];
 }
 
 } // namespace
 
 terrain_dig_run::terrain_dig_run(terrain* terrain) : t(terrain)
 {
+    memo_check(t);
     points.swap(spare_points);
     slots.swap(spare_slots);
 }
@@ -391,6 +495,7 @@ terrain_dig_run::~terrain_dig_run()
     }
     settle();
     for (const terrain_dig_point& p : points) {
+        remember(t, p);  // every light is as the heights stand
         if (p.stepped)
             continue;
         uint8_t* stored = stored_at(t, p.x, p.z);

@@ -9,8 +9,11 @@ struct terrain_dig_point;
 
 // Digs in a row on one terrain. The heights change at once; the shading of
 // the points the digs touch is settled when the run ends, every byte as
-// the digs one after another would leave it. Nothing may read or write
-// the terrain's shading while the run lasts.
+// the digs one after another would leave it. Nothing else may read or
+// write the terrain's shading, or change its heights, while the run lasts.
+// Lights worked out for one run serve the next ones on the same thread
+// while the heights they read, the point's shadow, the terrain's size and
+// the track's light are the same bits.
 struct terrain_dig_run {
     explicit terrain_dig_run(terrain* t);
     ~terrain_dig_run();

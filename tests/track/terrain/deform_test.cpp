@@ -278,6 +278,7 @@ TEST_F(Deform, RunsOfDigsGiveTheBytesOfThePlainWay)
     // and its dirt make them, on smooth and on rough lit ground, unlocked
     // and locked: the heights agree after every dig, the bytes when the
     // run ends. Most digs are a wheel's (up to 0.25 ft), some far larger.
+    // Runs overlap the runs before them, whose lights they may reuse.
     uint32_t seed = 4321;
     auto next = [&] {
         seed = seed * 1664525u + 1013904223u;
@@ -288,9 +289,13 @@ TEST_F(Deform, RunsOfDigsGiveTheBytesOfThePlainWay)
             lighting.light.sun_color = l.sun_color;
             lighting.light.ambient = l.ambient;
             std::unique_ptr<terrain> a = lit_ground(next, roughness);
+            for (size_t k = 0; k < a->heights.size(); k += 7)  // a share of 0 turns them to +0
+                a->heights[k] = -0.0f;
             terrain b = *a;
             for (int run = 0; run < 300; run++) {
                 a->locked = b.locked = run % 10 == 9;
+                if (run % 100 == 50)  // the sun moves: no light of the last runs holds
+                    lighting.light.sun_vector = {0.3f, 0.9f, 0.1f + 0.05f * float(run / 100)};
                 float cx = float(next() % 4800) / 100 - 6, cz = float(next() % 4800) / 100 - 6;
                 int digs = 1 + int(next() % 40), clock = int(next() % 1000);
                 {
