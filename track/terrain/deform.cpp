@@ -123,7 +123,6 @@ struct light_memo {
     uint8_t shadow;
     uint8_t light[3];
     float heights[9];
-    terrain_light_fan fan;
 };
 constexpr size_t light_memo_size = 4096;
 
@@ -133,15 +132,23 @@ struct light_memos {
     float spacing = 0;
     light_record light;
     std::vector<light_memo> slots;
+    std::vector<terrain_light_fan> fans;  // each slot's
 };
 thread_local light_memos memos;
 
 void fan_inputs(const terrain* t, int x, int z, float* heights, uint8_t* shadow)
 {
     int n = t->grid_size;
-    for (int k = 0; k < 9; k++) {
-        size_t cx = size_t(std::clamp(x + k % 3 - 1, 0, n - 1)), cz = size_t(std::clamp(z + k / 3 - 1, 0, n - 1));
-        heights[k] = t->heights[cz * size_t(n) + cx];
+    const float* h = t->heights.data();
+    if (x > 0 && z > 0 && x < n - 1 && z < n - 1) {
+        for (int k = 0; k < 9; k++)
+            heights[k] = h[size_t(z + k / 3 - 1) * size_t(n) + size_t(x + k % 3 - 1)];
+    } else {
+        for (int k = 0; k < 9; k++) {
+            size_t cx = size_t(std::clamp(x + k % 3 - 1, 0, n - 1));
+            size_t cz = size_t(std::clamp(z + k / 3 - 1, 0, n - 1));
+            heights[k] = h[cz * size_t(n) + cx];
+        }
     }
     *shadow = t->shadows.empty() ? 0 : t->shadows[size_t(z) * size_t(n) + size_t(x)];
 }
@@ -151,9 +158,9 @@ uint32_t memo_key(const terrain* t, int x, int z)
     return uint32_t(z) * uint32_t(t->grid_size) + uint32_t(x) + 1;
 }
 
-light_memo& memo_slot(uint32_t key)
+size_t memo_slot(uint32_t key)
 {
-    return memos.slots[size_t((uint64_t(key) * 0x9e3779b97f4a7c15u) >> 40) & (light_memo_size - 1)];
+    return size_t((uint64_t(key) * 0x9e3779b97f4a7c15u) >> 40) & (light_memo_size - 1);
 }
 
 // Forgets every light unless the terrain and the track's light are the
@@ -169,6 +176,7 @@ void memo_check(const terrain* t)
     memos.spacing = t->spacing;
     memos.light = lighting.light;
     memos.slots.assign(light_memo_size, light_memo{});
+    memos.fans.resize(light_memo_size);
 }
 
 // The light of the points as the heights stand, from the memo where its
@@ -182,9 +190,10 @@ void shade_remembered(terrain* t, std::span<terrain_dig_point* const> points)
         uint8_t shadow;
         fan_inputs(t, p->x, p->z, heights, &shadow);
         uint32_t key = memo_key(t, p->x, p->z);
-        const light_memo& m = memo_slot(key);
+        size_t slot = memo_slot(key);
+        const light_memo& m = memos.slots[slot];
         if (m.key == key && m.shadow == shadow && std::memcmp(m.heights, heights, sizeof heights) == 0) {
-            p->fan = m.fan;
+            p->fan = memos.fans[slot];
             std::copy(m.light, m.light + 3, p->light);
         } else {
             unknown[count++] = p;
@@ -196,11 +205,12 @@ void shade_remembered(terrain* t, std::span<terrain_dig_point* const> points)
 void remember(const terrain* t, const terrain_dig_point& p)
 {
     uint32_t key = memo_key(t, p.x, p.z);
-    light_memo& m = memo_slot(key);
+    size_t slot = memo_slot(key);
+    light_memo& m = memos.slots[slot];
     m.key = key;
     fan_inputs(t, p.x, p.z, m.heights, &m.shadow);
     std::copy(p.light, p.light + 3, m.light);
-    m.fan = p.fan;
+    memos.fans[slot] = p.fan;
 }
 
 // The points one dig can reach: the kernel and a point around it, clamped
