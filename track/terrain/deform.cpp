@@ -10,20 +10,20 @@
 // its own light and bytes alone. So while a point's residual, through its
 // tints, keeps every byte inside 0..255 for every light it can take, it
 // needs no light between the digs: it ends as its final light plus its
-// final residual. The light it can take is bounded by how far the heights
-// around it have moved since its light was last worked out (or, wider, by
-// the darkest and brightest light of the track). Only the other points
-// follow every step, their light worked out afresh after each height
-// change next to them.
+// final residual, when the run of digs ends. The light it can take is
+// bounded by how far the heights around it have moved since its light was
+// last worked out (or, wider, by the darkest and brightest light of the
+// track). Only the other points follow every step, their light worked out
+// afresh after each height change next to them. A run's first lights come
+// from the last runs' where nothing they were worked out from has changed.
 #include "track/terrain/deform.h"
 
-#include "track/objects/lighting.h"
+#include "track/terrain/light_memo.h"
 #include "track/terrain/shading.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <span>
 
 // A point some dig of the run has touched.
@@ -35,7 +35,7 @@ struct terrain_dig_point {
     terrain_light_fan fan;  // as the light was last worked out
     uint8_t light[3];       // then
     int residual[3];        // stored minus light, through the tints since
-    float drift;            // how far the normals' sum may have moved since
+    float drift;            // how far the normals' sum may have moved since (infinite: not kept)
     bool moved;             // a height around may have changed since
     bool stepped;           // followed step by step: stored bytes and light as they stand
     float tight_drift;      // the drift tight_low and tight_high hold for (< 0: none)
@@ -114,103 +114,16 @@ void shade_now(terrain* t, std::span<terrain_dig_point* const> points)
     terrain_shade_fans(*t, std::span<const terrain_fan_point>(fans, count));
 }
 
-// The lights the last runs left, each with everything it was worked out
-// from but the track's light and the terrain's size, which hold for the
-// whole memo: the point's shadow and the heights of its fan as the light
-// reads them. A wheel's next run mostly touches the points its last did.
-struct light_memo {
-    uint32_t key;  // grid index + 1, 0 empty
-    uint8_t shadow;
-    uint8_t light[3];
-    float heights[9];
-};
-constexpr size_t light_memo_size = 4096;
-
-struct light_memos {
-    const terrain* t = nullptr;
-    int grid_size = 0;
-    float spacing = 0;
-    light_record light;
-    std::vector<light_memo> slots;
-    std::vector<terrain_light_fan> fans;  // each slot's
-};
-thread_local light_memos memos;
-
-void fan_inputs(const terrain* t, int x, int z, float* heights, uint8_t* shadow)
-{
-    int n = t->grid_size;
-    const float* h = t->heights.data();
-    if (x > 0 && z > 0 && x < n - 1 && z < n - 1) {
-        for (int k = 0; k < 9; k++)
-            heights[k] = h[size_t(z + k / 3 - 1) * size_t(n) + size_t(x + k % 3 - 1)];
-    } else {
-        for (int k = 0; k < 9; k++) {
-            size_t cx = size_t(std::clamp(x + k % 3 - 1, 0, n - 1));
-            size_t cz = size_t(std::clamp(z + k / 3 - 1, 0, n - 1));
-            heights[k] = h[cz * size_t(n) + cx];
-        }
-    }
-    *shadow = t->shadows.empty() ? 0 : t->shadows[size_t(z) * size_t(n) + size_t(x)];
-}
-
-uint32_t memo_key(const terrain* t, int x, int z)
-{
-    return uint32_t(z) * uint32_t(t->grid_size) + uint32_t(x) + 1;
-}
-
-size_t memo_slot(uint32_t key)
-{
-    return size_t((uint64_t(key) * 0x9e3779b97f4a7c15u) >> 40) & (light_memo_size - 1);
-}
-
-// Forgets every light unless the terrain and the track's light are the
-// ones the memo holds.
-void memo_check(const terrain* t)
-{
-    if (memos.t == t && memos.grid_size == t->grid_size &&
-        std::bit_cast<uint32_t>(memos.spacing) == std::bit_cast<uint32_t>(t->spacing) &&
-        std::memcmp(&memos.light, &lighting.light, sizeof memos.light) == 0)
-        return;
-    memos.t = t;
-    memos.grid_size = t->grid_size;
-    memos.spacing = t->spacing;
-    memos.light = lighting.light;
-    memos.slots.assign(light_memo_size, light_memo{});
-    memos.fans.resize(light_memo_size);
-}
-
-// The light of the points as the heights stand, from the memo where its
-// inputs are the same bits.
+// The light of the points as the heights stand, from the memo where it
+// was kept from the same bits.
 void shade_remembered(terrain* t, std::span<terrain_dig_point* const> points)
 {
     terrain_dig_point* unknown[36];
     size_t count = 0;
-    for (terrain_dig_point* p : points) {
-        float heights[9];
-        uint8_t shadow;
-        fan_inputs(t, p->x, p->z, heights, &shadow);
-        uint32_t key = memo_key(t, p->x, p->z);
-        size_t slot = memo_slot(key);
-        const light_memo& m = memos.slots[slot];
-        if (m.key == key && m.shadow == shadow && std::memcmp(m.heights, heights, sizeof heights) == 0) {
-            p->fan = memos.fans[slot];
-            std::copy(m.light, m.light + 3, p->light);
-        } else {
+    for (terrain_dig_point* p : points)
+        if (!light_memo_find(*t, p->x, p->z, &p->fan, p->light))
             unknown[count++] = p;
-        }
-    }
     shade_now(t, std::span<terrain_dig_point* const>(unknown, count));
-}
-
-void remember(const terrain* t, const terrain_dig_point& p)
-{
-    uint32_t key = memo_key(t, p.x, p.z);
-    size_t slot = memo_slot(key);
-    light_memo& m = memos.slots[slot];
-    m.key = key;
-    fan_inputs(t, p.x, p.z, m.heights, &m.shadow);
-    std::copy(p.light, p.light + 3, m.light);
-    memos.fans[slot] = p.fan;
 }
 
 // The points one dig can reach: the kernel and a point around it, clamped
@@ -482,7 +395,7 @@ void area_tint(terrain* t, dig_area& a, int k, float weight, int race_clock)
 
 terrain_dig_run::terrain_dig_run(terrain* terrain) : t(terrain)
 {
-    memo_check(t);
+    light_memo_check(*t);
     points.swap(spare_points);
     slots.swap(spare_slots);
 }
@@ -505,7 +418,7 @@ terrain_dig_run::~terrain_dig_run()
     }
     settle();
     for (const terrain_dig_point& p : points) {
-        remember(t, p);  // every light is as the heights stand
+        light_memo_keep(*t, p.x, p.z, p.fan, p.light);  // every light is as the heights stand
         if (p.stepped)
             continue;
         uint8_t* stored = stored_at(t, p.x, p.z);
