@@ -332,10 +332,11 @@ float terrain_fan_drift(const terrain& t, const float (&delta)[3][3])
     // A triangle's normal before normalising is the cross product of two
     // corner offsets with fixed horizontal parts (at most sqrt 2 spacings
     // long) and vertical parts that each move by at most the larger of the
-    // corner's and the centre's move; its up part is always spacing^2, no
-    // shorter than the whole, so the unit normal moves by at most sqrt 2
-    // spacing times the two moves over spacing^2. Every corner serves two
-    // triangles.
+    // corner's and the centre's move (both one way), so it moves by at most
+    // sqrt 2 spacings times those two moves. A unit vector moves by at most
+    // that change over the shorter of the two lengths, and the normal is
+    // never shorter than its up part, always spacing^2. Every corner
+    // serves two triangles.
     float centre = delta[1][1], sum = 0;
     for (const auto& corner : fan_around)
         sum += std::max(delta[corner[1] + 1][corner[0] + 1], centre);
