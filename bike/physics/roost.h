@@ -31,18 +31,22 @@ void roost_set_billboard(int particle, int billboard);
 
 struct bike;
 struct wheel;
+struct terrain_dig_run;
 
 // All nodes free in index order, none flying, every billboard hidden.
 void roost_reset();
-// 1, or 0 when every particle is flying.
+// 1, or 0 when every particle is flying. Its dig is one of `digs` (null:
+// a dig of its own).
 int roost_emit(const float position[3], const float velocity[3], float size,
-               const roost_type* type, int race_clock);
-// Moves every flying particle one step; those falling under the ground land.
+               const roost_type* type, int race_clock, terrain_dig_run* digs = nullptr);
+// Moves every flying particle one step; those falling under the ground land
+// (their digs one run).
 void roost_update(int race_clock);
-// Batches for both wheels; contacts_known 0 when the wheels' contact records
-// are not from this step.
+// Batches for both wheels (their digs one run); contacts_known 0 when the
+// wheels' contact records are not from this step.
 void bike_emit_dirt(bike* b, int contacts_known, int race_clock);
-void bike_wheel_dirt(wheel& w, int contacts_known, int n, float max_spread, int race_clock);
+void bike_wheel_dirt(wheel& w, int contacts_known, int n, float max_spread, int race_clock,
+                     terrain_dig_run* digs = nullptr);
 // Particles per wheel and step that roost_frequency allows this time.
 int roost_batch_size();
 

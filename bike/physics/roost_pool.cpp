@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 roost_particle* roost_free_list;
 roost_particle* roost_active_list;
@@ -19,11 +20,13 @@ billboard* roost_billboard(const roost_particle& p)
     return p.billboard >= 0 && p.billboard < billboards.count ? &billboards[p.billboard] : nullptr;
 }
 
-void roost_move_dirt(const roost_particle& p, float sign, int race_clock)
+void roost_move_dirt(const roost_particle& p, float sign, int race_clock, terrain_dig_run* digs)
 {
-    if (current_terrain)
-        terrain_deform(current_terrain, p.position[0], p.position[2], sign * float(p.size) * erode / 1020,
-                       race_clock);
+    float amount = sign * float(p.size) * erode / 1020;
+    if (digs)
+        terrain_deform(digs, p.position[0], p.position[2], amount, race_clock);
+    else if (current_terrain)
+        terrain_deform(current_terrain, p.position[0], p.position[2], amount, race_clock);
 }
 
 uint8_t roost_fade(uint8_t value, uint8_t change)
@@ -71,7 +74,7 @@ void roost_reset()
 }
 
 int roost_emit(const float position[3], const float velocity[3], float size,
-               const roost_type* type, int race_clock)
+               const roost_type* type, int race_clock, terrain_dig_run* digs)
 {
     roost_particle* p = roost_free_list;
     if (!p)
@@ -87,7 +90,7 @@ int roost_emit(const float position[3], const float velocity[3], float size,
     float stored = std::clamp(size, 0.0f, 0.25f) * 1020;
     p->size = uint8_t(std::clamp(std::isfinite(stored) ? int(stored) : 0, 0, 255));
     p->type = type;
-    roost_move_dirt(*p, -1, race_clock);
+    roost_move_dirt(*p, -1, race_clock, digs);
     if (billboard* b = roost_billboard(*p)) {
         b->x = position[0];
         b->y = position[1];
@@ -106,6 +109,10 @@ int roost_emit(const float position[3], const float velocity[3], float size,
 
 void roost_update(int race_clock)
 {
+    std::optional<terrain_dig_run> digs;
+    if (current_terrain)
+        digs.emplace(current_terrain);
+    terrain_dig_run* run = digs ? &*digs : nullptr;
     roost_particle** link = &roost_active_list;
     while (roost_particle* p = *link) {
         if (!roost_fly(*p)) {
@@ -114,7 +121,7 @@ void roost_update(int race_clock)
         }
         if (billboard* b = roost_billboard(*p))
             b->texture = 0;
-        roost_move_dirt(*p, +1, race_clock);
+        roost_move_dirt(*p, +1, race_clock, run);
         *link = p->next;
         p->next = roost_free_list;
         roost_free_list = p;

@@ -3,6 +3,7 @@
 #include "bike/physics/bike.h"
 #include "bike/physics/roost.h"
 #include "foundation/core/rng.h"
+#include "track/terrain/deform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,14 +71,15 @@ geom_vec roost_scatter(const roost_type& t, geom_vec v)
     return v + geom_vec{r1 - 0.5f, r2 - 0.5f, r3 - 0.5f} * t.randomize;
 }
 
-void roost_throw(geom_vec p, geom_vec v, float size, const roost_type& t, int race_clock)
+void roost_throw(geom_vec p, geom_vec v, float size, const roost_type& t, int race_clock, terrain_dig_run* digs)
 {
     const float pos[3] = {p.x, p.y, p.z};
     const float vel[3] = {v.x, v.y, v.z};
-    roost_emit(pos, vel, size, &t, race_clock);
+    roost_emit(pos, vel, size, &t, race_clock, digs);
 }
 
-void roost_splash(const wheel_ground& g, geom_vec vw, int k, float size, const roost_type& t, int race_clock)
+void roost_splash(const wheel_ground& g, geom_vec vw, int k, float size, const roost_type& t, int race_clock,
+                  terrain_dig_run* digs)
 {
     geom_vec along = vw - g.normal * geom_dot(g.normal, vw);
     float f = geom_length(along);
@@ -91,7 +93,7 @@ void roost_splash(const wheel_ground& g, geom_vec vw, int k, float size, const r
         geom_vec p = g.point + d * (roost_h * float(i) / float(k));
         geom_vec v = roost_scatter(t, d);
         v = v * (t.vscale * roost_random31());
-        roost_throw(p, v, size, t, race_clock);
+        roost_throw(p, v, size, t, race_clock, digs);
     }
 }
 
@@ -113,7 +115,7 @@ float roost_spread(const roost_type& t, geom_vec vw, geom_vec vc, geom_vec spin,
 }
 
 void roost_spin_off(const wheel& w, const wheel_ground& g, int k, float size, const roost_type& t,
-                    float max_spread, int race_clock)
+                    float max_spread, int race_clock, terrain_dig_run* digs)
 {
     if (geom_dot(g.point_velocity, g.point_velocity) < t.slip_threshold * t.slip_threshold)
         return;
@@ -128,7 +130,7 @@ void roost_spin_off(const wheel& w, const wheel_ground& g, int k, float size, co
         geom_vec v = roost_point_velocity(w.body, start);
         start = start + v * (roost_h * float(i) / float(k));
         v = roost_scatter(t, v) * t.vscale;
-        roost_throw(start, v, size, t, race_clock);
+        roost_throw(start, v, size, t, race_clock, digs);
     }
 }
 
@@ -147,11 +149,15 @@ void bike_emit_dirt(bike* b, int contacts_known, int race_clock)
     int n = roost_batch_size();
     if (n <= 0)
         return;
-    bike_wheel_dirt(b->front_wheel, contacts_known, n, std::numbers::pi_v<float> / 8, race_clock);
-    bike_wheel_dirt(b->rear_wheel, contacts_known, n, 2 * std::numbers::pi_v<float>, race_clock);
+    if (!current_terrain)
+        return;
+    terrain_dig_run digs(current_terrain);
+    bike_wheel_dirt(b->front_wheel, contacts_known, n, std::numbers::pi_v<float> / 8, race_clock, &digs);
+    bike_wheel_dirt(b->rear_wheel, contacts_known, n, 2 * std::numbers::pi_v<float>, race_clock, &digs);
 }
 
-void bike_wheel_dirt(wheel& w, int contacts_known, int n, float max_spread, int race_clock)
+void bike_wheel_dirt(wheel& w, int contacts_known, int n, float max_spread, int race_clock,
+                     terrain_dig_run* digs)
 {
     if (!current_terrain)
         return;
@@ -168,8 +174,8 @@ void bike_wheel_dirt(wheel& w, int contacts_known, int n, float max_spread, int 
         int k = roost_particle_count(t, n);
         float size = t.dig * std::min(g.depth, 0.1f);
         if (t.kind == 2)
-            roost_splash(g, vw, k, size, t, race_clock);
+            roost_splash(g, vw, k, size, t, race_clock, digs);
         else if (t.kind == 1)
-            roost_spin_off(w, g, k, size, t, max_spread, race_clock);
+            roost_spin_off(w, g, k, size, t, max_spread, race_clock, digs);
     }
 }

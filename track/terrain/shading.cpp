@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -173,13 +174,16 @@ void terrain_shade_fan(const terrain& t, int x, int z, unsigned triangles, terra
     for (int k = 0; k < 8; k++)
         for (int m = 0; m < 3; m++)
             n[m] += fan->normal[k][m];
+    fan->length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     normalise(n);
 
     const light_record& light = lighting.light;
     float l = n[0] * light.sun_vector[0] + n[1] * light.sun_vector[1] + n[2] * light.sun_vector[2];
     l = std::clamp(l, 0.0f, 1.0f);
     float shadow = t.shadows.empty() ? 0.0f : float(t.shadows[size_t(z) * size_t(t.grid_size) + size_t(x)]);
-    l *= 1 - shadow / 255;
+    fan->unshadowed = 1 - shadow / 255;
+    l *= fan->unshadowed;
+    fan->amount = l;
     for (int c = 0; c < 3; c++)
         out[size_t(c)] = uint8_t(light_value(light, c, l));
 }
@@ -238,6 +242,8 @@ void shade_four(const terrain& t, const terrain_fan_point* const (&p)[4])
         n2 = _mm_add_ps(n2, c[2]);
     }
     __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(n0, n0), _mm_mul_ps(n1, n1)), _mm_mul_ps(n2, n2)));
+    alignas(16) float kept[3][4];  // length, amount, unshadowed
+    _mm_store_ps(kept[0], len);
     __m128 positive = _mm_cmpgt_ps(len, zero);
     n0 = select(positive, _mm_div_ps(n0, len), n0);
     n1 = select(positive, _mm_div_ps(n1, len), n1);
@@ -248,7 +254,15 @@ void shade_four(const terrain& t, const terrain_fan_point* const (&p)[4])
                           _mm_mul_ps(n2, _mm_set1_ps(light.sun_vector[2])));
     l = select(_mm_cmplt_ps(one, l), one, l);  // std::clamp(l, 0, 1)
     l = select(_mm_cmplt_ps(l, zero), zero, l);
-    l = _mm_mul_ps(l, _mm_sub_ps(one, _mm_div_ps(_mm_load_ps(shadow), _mm_set1_ps(255))));
+    __m128 unshadowed = _mm_sub_ps(one, _mm_div_ps(_mm_load_ps(shadow), _mm_set1_ps(255)));
+    l = _mm_mul_ps(l, unshadowed);
+    _mm_store_ps(kept[1], l);
+    _mm_store_ps(kept[2], unshadowed);
+    for (int lane = 0; lane < 4; lane++) {
+        p[lane]->fan->length = kept[0][lane];
+        p[lane]->fan->amount = kept[1][lane];
+        p[lane]->fan->unshadowed = kept[2][lane];
+    }
     for (int c = 0; c < 3; c++) {
         __m128 v = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(light.sun_color[size_t(c)]), l),
                                          _mm_set1_ps(light.ambient[size_t(c)])),
@@ -310,6 +324,56 @@ void terrain_light_bounds(std::span<int, 3> low, std::span<int, 3> high)
         }
         low[size_t(c)] = int(std::min(dark, lit));
         high[size_t(c)] = int(std::max(dark, lit));
+    }
+}
+
+float terrain_fan_drift(const terrain& t, const float (&delta)[3][3])
+{
+    // A triangle's normal before normalising is the cross product of two
+    // corner offsets with fixed horizontal parts (at most sqrt 2 spacings
+    // long) and vertical parts that each move by at most the larger of the
+    // corner's and the centre's move (both one way), so it moves by at most
+    // sqrt 2 spacings times those two moves. A unit vector moves by at most
+    // that change over the shorter of the two lengths, and the normal is
+    // never shorter than its up part, always spacing^2. Every corner
+    // serves two triangles.
+    float centre = delta[1][1], sum = 0;
+    for (const auto& corner : fan_around)
+        sum += std::max(delta[corner[1] + 1][corner[0] + 1], centre);
+    float drift = 2 * std::numbers::sqrt2_v<float> * sum / t.spacing;
+    return t.spacing > 0 ? drift : INFINITY;
+}
+
+void terrain_light_range(const terrain_light_fan& fan, float drift, std::span<int, 3> low,
+                         std::span<int, 3> high)
+{
+    terrain_light_bounds(low, high);
+    // The normals' sum (with a margin for rounding) is at least `shortest`
+    // long then and now, so its direction moves by at most d / shortest,
+    // and the light amount by that times the sun vector's length and the
+    // share the shadow leaves, plus a margin of 1e-3 for rounding. That
+    // margin holds only for well-conditioned fans: no normal less than a
+    // quarter up, a small drift; the others keep the wide bounds.
+    float d = drift * 1.001f + 1e-4f;
+    float shortest = fan.length - 1e-4f - d;
+    if (!(d <= 1) || !(shortest >= 1) || !(fan.amount >= 0 && fan.amount <= 1))
+        return;
+    for (const auto& n : fan.normal)
+        if (!(n[1] >= 0.25f))
+            return;
+    const light_record& light = lighting.light;
+    const auto& v = light.sun_vector;
+    float sun = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) * 1.001f;
+    float spread = fan.unshadowed * sun * d / shortest + 1e-3f;
+    if (!std::isfinite(spread))
+        return;
+    float lo = std::max(fan.amount - spread, 0.0f), hi = std::min(fan.amount + spread, 1.0f);
+    for (size_t c = 0; c < 3; c++) {
+        float a = light_value(light, int(c), lo), b = light_value(light, int(c), hi);
+        if (!std::isfinite(a) || !std::isfinite(b))
+            continue;
+        low[c] = std::max(low[c], int(std::min(a, b)));
+        high[c] = std::min(high[c], int(std::max(a, b)));
     }
 }
 

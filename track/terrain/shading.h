@@ -25,9 +25,12 @@ int terrain_block_side(const terrain& t, int index);
 void terrain_shade_point(const terrain& t, int x, int z, std::span<uint8_t, 3> out);
 
 // The unit normals of the eight triangles around a grid point, kept so
-// that a height change redoes only the triangles it touches.
+// that a height change redoes only the triangles it touches, and what the
+// light was worked out from: the length of their sum, the light amount
+// (0..1, shadow included) and the share the shadow leaves.
 struct terrain_light_fan {
     float normal[8][3];
+    float length, amount, unshadowed;
 };
 constexpr unsigned terrain_fan_all = 0xff;
 
@@ -82,6 +85,19 @@ void terrain_reshade_change(int x, int z, std::span<const int, 3> residual, floa
 // track's light as it is, per channel: the bytes for no light and full
 // light, as every step from the light amount to the byte moves one way.
 void terrain_light_bounds(std::span<int, 3> low, std::span<int, 3> high);
+
+// How far the sum of a point's eight triangle normals can move while the
+// heights of the point and its eight neighbours each move by at most
+// `delta` (delta[1][1] the point's own, delta[dz + 1][dx + 1] the
+// neighbour's at offset (dx, dz), clamped at the border), all one way, in
+// any order and any part of the way.
+float terrain_fan_drift(const terrain& t, const float (&delta)[3][3]);
+
+// Bounds of every light byte of a point whose light was worked out into
+// `fan`, while the sum of its normals stays within `drift` of what it was
+// then; terrain_light_bounds where that gives no tighter bound.
+void terrain_light_range(const terrain_light_fan& fan, float drift, std::span<int, 3> low,
+                         std::span<int, 3> high);
 
 // The residual of (x, z): stored shading minus computed light.
 void terrain_shading_residual(const terrain& t, int x, int z, std::span<int, 3> out);

@@ -6,10 +6,13 @@
 #include "bike/physics/bike.h"
 #include "foundation/core/rng.h"
 #include "track/objects/billboard.h"
+#include "track/terrain/deform.h"
+#include "track/terrain/shading.h"
 #include "track/terrain/terrain_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -144,6 +147,81 @@ TEST_F(Roost, digging_moves_a_quarter_foot_with_erode_1)
         roost_update(steps);
     ASSERT_EQ(roost_active_list, nullptr);
     EXPECT_NEAR(total() - before, 0, 1e-5);
+}
+
+TEST_F(Roost, a_wheels_digs_and_landings_leave_the_bytes_of_one_dig_at_a_time)
+{
+    // A sliding wheel throws a few batches on lit, rough ground whose
+    // bytes sit near the light, dirt-worn in places; each batch's digs are
+    // one run, and so are each step's landings. The same digs made one at
+    // a time on a copy, in the same order at the same places, give the
+    // same heights and bytes after every batch and every step.
+    uint32_t seed = 77;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (size_t k = 0; k < ground->heights.size(); ++k) {
+        ground->heights[k] = float(next() % 1000) / 2000;
+        ground->shadows[k] = uint8_t(next() % 4 ? 0 : 255);  // shadowed: the darkest light
+    }
+    for (int z = 0; z < ground->grid_size; ++z)
+        for (int x = 0; x < ground->grid_size; ++x) {
+            uint8_t c[3];
+            terrain_shade_point(*ground, x, z, c);
+            bool worn = next() % 3 == 0;
+            for (int k = 0; k < 3; ++k) {
+                int v = int(c[k]) + (worn ? (k ? -64 : -32) : int(next() % 9) - 4);
+                ground->shading[(size_t(z) * size_t(ground->grid_size) + size_t(x)) * 3 + size_t(k)] =
+                    uint8_t(std::clamp(v, 0, 255));
+            }
+        }
+    terrain plain = *ground;
+    erode = 1;
+    dirt.slow_angle = 0.1f;
+    dirt.fast_angle = 0.5f;
+    ground->roost[0][0] = dirt;
+    auto size_of = [](const roost_particle& p) { return float(p.size) * erode / 1020; };
+    int clock = 0, thrown_count = 0, landed = 0;
+    for (int batch = 0; batch < 12; ++batch) {
+        wheel w = wheel_at(14 + float(batch % 4) * 0.4f, 15 + float(batch / 4) * 0.3f, {12, 0, 3});
+        w.contact.point_velocity = {-6, 0, 1};
+        dBodySetAngularVel(w.body, 0, 0, -8);
+        std::vector<roost_particle*> before;
+        for (roost_particle* p = roost_active_list; p; p = p->next)
+            before.push_back(p);
+        {
+            terrain_dig_run digs(ground.get());
+            bike_wheel_dirt(w, 1, 3, 2 * 3.14159f, clock, &digs);
+        }
+        std::vector<roost_particle*> thrown;  // newest first in the list
+        for (roost_particle* p = roost_active_list; p && (before.empty() || p != before.front()); p = p->next)
+            thrown.insert(thrown.begin(), p);
+        thrown_count += int(thrown.size());
+        for (roost_particle* p : thrown)
+            terrain_deform(&plain, p->position[0], p->position[2], -size_of(*p), clock);
+        ASSERT_EQ(ground->heights, plain.heights) << batch;
+        ASSERT_EQ(ground->shading, plain.shading) << batch;
+        for (int step = 0; step < 40; ++step, ++clock) {
+            std::vector<roost_particle*> active;
+            for (roost_particle* p = roost_active_list; p; p = p->next)
+                active.push_back(p);
+            roost_update(clock);
+            std::vector<roost_particle*> still;
+            for (roost_particle* p = roost_active_list; p; p = p->next)
+                still.push_back(p);
+            for (roost_particle* p : active)
+                if (std::find(still.begin(), still.end(), p) == still.end()) {
+                    terrain_deform(&plain, p->position[0], p->position[2], size_of(*p), clock);
+                    ++landed;
+                }
+            ASSERT_EQ(ground->heights, plain.heights) << batch << " step " << step;
+            ASSERT_EQ(ground->shading, plain.shading) << batch << " step " << step;
+        }
+    }
+    EXPECT_GT(thrown_count, 30);
+    EXPECT_GT(landed, 30);
+    EXPECT_GT(std::count(plain.shading.begin(), plain.shading.end(), 0), 0);  // some bytes clamp
 }
 
 TEST_F(Roost, erode_0_keeps_every_height)

@@ -216,48 +216,104 @@ TEST_F(Deform, GivesTheBytesOfThePlainWayEverywhere)
     dig_both_ways(a.get(), &b, 3000, next, [&] { return next() % 2 ? 1000 : 1e6f; });
 }
 
+// Stored shading near the computed light, as on a track, so that most
+// digs keep every byte clear of 0 and 255 while some come close: some
+// residuals put a byte at, or one past, 0 or 255 for the darkest or
+// brightest light, and some points are worn ruts whose residual is about
+// the dirt tint. A fully shadowed point has the darkest light.
+template <class Next>
+std::unique_ptr<terrain> lit_ground(Next& next, float roughness)
+{
+    std::unique_ptr<terrain> a = terrain_test_field(3, 2, [&](int, int) { return float(next() % 4000) / roughness; });
+    for (uint8_t& s : a->shadows)
+        s = uint8_t(next() % 4 ? 0 : next() % 2 ? 255 : next() % 256);
+    int low[3], high[3];
+    terrain_light_bounds(low, high);
+    static constexpr int rut[3] = {-32, -64, -64};
+    for (int z = 0; z < a->grid_size; z++)
+        for (int x = 0; x < a->grid_size; x++) {
+            uint8_t c[3];
+            terrain_shade_point(*a, x, z, c);
+            bool worn = next() % 4 == 0;
+            for (int k = 0; k < 3; k++) {
+                int edge = int(next() % 3) - 1;
+                int v = worn            ? int(c[k]) + rut[k] + int(next() % 5) - 2
+                        : next() % 50   ? int(c[k]) + int(next() % 17) - 8
+                        : next() % 3    ? int(next() % 2) * 255
+                        : next() % 2    ? int(c[k]) - low[k] + edge
+                                        : int(c[k]) + 255 - high[k] + edge;
+                a->shading[(size_t(z) * size_t(a->grid_size) + size_t(x)) * 3 + size_t(k)] =
+                    uint8_t(std::clamp(v, 0, 255));
+            }
+        }
+    return a;
+}
+
+struct light_case {
+    std::array<float, 3> sun_color, ambient;
+};
+// The light once plain and once with a colour that darkens a channel.
+constexpr light_case lit_ground_lights[] = {{{1, 1, 1}, {0.5f, 0.5f, 0.5f}},
+                                            {{0.8f, -0.3f, 1.3f}, {0.1f, 0.7f, 0.2f}}};
+
 TEST_F(Deform, GivesTheBytesOfThePlainWayOnLitGround)
 {
-    // Stored shading near the computed light, as on a track, so that most
-    // digs keep every byte clear of 0 and 255 while some come close; the
-    // light once plain and once with a colour that darkens a channel.
-    struct light_case {
-        std::array<float, 3> sun_color, ambient;
-    };
-    const light_case lights[] = {{{1, 1, 1}, {0.5f, 0.5f, 0.5f}},
-                                 {{0.8f, -0.3f, 1.3f}, {0.1f, 0.7f, 0.2f}}};
     uint32_t seed = 99;
     auto next = [&] {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
-    for (const light_case& l : lights) {
+    for (const light_case& l : lit_ground_lights) {
         lighting.light.sun_color = l.sun_color;
         lighting.light.ambient = l.ambient;
-        std::unique_ptr<terrain> a = terrain_test_field(3, 2, [&](int, int) { return float(next() % 4000) / 1000; });
-        for (uint8_t& s : a->shadows)  // a fully shadowed point has the darkest light
-            s = uint8_t(next() % 4 ? 0 : next() % 2 ? 255 : next() % 256);
-        // Some residuals put a byte at, or one past, 0 or 255 for the
-        // darkest or brightest light.
-        int low[3], high[3];
-        terrain_light_bounds(low, high);
-        for (int z = 0; z < a->grid_size; z++)
-            for (int x = 0; x < a->grid_size; x++) {
-                uint8_t c[3];
-                terrain_shade_point(*a, x, z, c);
-                for (int k = 0; k < 3; k++) {
-                    int edge = int(next() % 3) - 1;
-                    int v = next() % 50     ? int(c[k]) + int(next() % 17) - 8
-                            : next() % 3    ? int(next() % 2) * 255
-                            : next() % 2    ? int(c[k]) - low[k] + edge
-                                            : int(c[k]) + 255 - high[k] + edge;
-                    a->shading[(size_t(z) * size_t(a->grid_size) + size_t(x)) * 3 + size_t(k)] =
-                        uint8_t(std::clamp(v, 0, 255));
-                }
-            }
+        std::unique_ptr<terrain> a = lit_ground(next, 1000);
         terrain b = *a;
         dig_both_ways(a.get(), &b, 1500, next, [&] { return next() % 4 ? 4000 : 1e6f; });
     }
+}
+
+TEST_F(Deform, RunsOfDigsGiveTheBytesOfThePlainWay)
+{
+    // Runs of 1 to 40 digs and landings crowded round a spot, as a wheel
+    // and its dirt make them, on smooth and on rough lit ground, unlocked
+    // and locked: the heights agree after every dig, the bytes when the
+    // run ends. Most digs are a wheel's (up to 0.25 ft), some far larger.
+    // Runs overlap the runs before them, whose lights they may reuse.
+    uint32_t seed = 4321;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const light_case& l : lit_ground_lights)
+        for (float roughness : {4000.0f, 500.0f}) {
+            lighting.light.sun_color = l.sun_color;
+            lighting.light.ambient = l.ambient;
+            std::unique_ptr<terrain> a = lit_ground(next, roughness);
+            for (size_t k = 0; k < a->heights.size(); k += 7)  // a share of 0 turns them to +0
+                a->heights[k] = -0.0f;
+            terrain b = *a;
+            for (int run = 0; run < 300; run++) {
+                a->locked = b.locked = run % 10 == 9;
+                if (run % 100 == 50)  // the sun moves: no light of the last runs holds
+                    lighting.light.sun_vector = {0.3f, 0.9f, 0.1f + 0.05f * float(run / 100)};
+                float cx = float(next() % 4800) / 100 - 6, cz = float(next() % 4800) / 100 - 6;
+                int digs = 1 + int(next() % 40), clock = int(next() % 1000);
+                {
+                    terrain_dig_run digging(a.get());
+                    for (int k = 0; k < digs; k++) {
+                        float x = cx + float(int(next() % 601) - 300) / 100;
+                        float z = cz + float(int(next() % 601) - 300) / 100;
+                        float amount = float(int(next() % 2001) - 1000) / (next() % 8 ? 4000 : 100);
+                        terrain_deform(&digging, x, z, amount, clock + k % 3);
+                        reference_deform(&b, x, z, amount, clock + k % 3);
+                        ASSERT_EQ(a->heights, b.heights) << run << " " << k;
+                    }
+                }
+                ASSERT_EQ(a->shading, b.shading) << run;
+            }
+            EXPECT_EQ(a->min_height, b.min_height);
+            EXPECT_EQ(a->max_height, b.max_height);
+        }
 }
 
 } // namespace

@@ -156,6 +156,116 @@ TEST(TerrainShading, ManyPointsAtOnceGiveTheLightOfEachAlone)
     }
 }
 
+// How far the sum of the point's normals now lies from the one in `fan`.
+double sum_moved(const terrain& t, int x, int z, const terrain_light_fan& fan)
+{
+    terrain_light_fan now;
+    uint8_t c[3];
+    terrain_shade_fan(t, x, z, terrain_fan_all, &now, c);
+    double d[3] = {0, 0, 0};
+    for (int k = 0; k < 8; k++)
+        for (int m = 0; m < 3; m++)
+            d[m] += double(now.normal[k][m]) - double(fan.normal[k][m]);
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+TEST(TerrainShading, TheDriftOfOneCornerIsAllItCanMove)
+{
+    // On flat ground one corner rising tilts each of its two triangles by
+    // all the drift allows (to first order); the two tilts lie at right
+    // angles, so their sum moves by 1 / sqrt 2 of the bound.
+    auto t = terrain_test_field(1, 2, [](int, int) { return 0.0f; });
+    terrain_light_fan fan;
+    uint8_t c[3];
+    terrain_shade_fan(*t, 2, 2, terrain_fan_all, &fan, c);
+    float delta[3][3] = {{0, 0, 0}, {0, 0, 1.0f / 64}, {0, 0, 0}};
+    t->heights[size_t(2 * t->grid_size + 3)] = 1.0f / 64;
+    double moved = sum_moved(*t, 2, 2, fan);
+    EXPECT_LE(moved, terrain_fan_drift(*t, delta));
+    EXPECT_GT(moved, 0.7 * terrain_fan_drift(*t, delta));
+}
+
+TEST(TerrainShading, LightStaysInsideItsRangeWhileTheHeightsMove)
+{
+    // A point's fan is worked out; then, dig after dig, the heights of the
+    // point and its neighbours move one way within the dig's limits, one
+    // at a time in a random order. The normals' sum never moves further
+    // than the drifts so far, and every light on the way lies inside the
+    // range of the first fan with the drifts so far, on smooth and rough
+    // ground, at the border and in the field, shadowed or not, the light
+    // plain or coloured with a negative channel. Heights and moves are
+    // multiples of 1/4096, so every sum is exact.
+    saved_light keep;
+    uint32_t seed = 2024;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    struct light_case {
+        std::array<float, 3> sun_vector, sun_color, ambient;
+    };
+    const light_case lights[] = {{{0.3f, 0.9f, 0.1f}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}},
+                                 {{-0.5f, 0.6f, 0.6f}, {0.8f, -0.3f, 1.3f}, {0.1f, 0.7f, 0.2f}}};
+    int tight = 0, checked = 0;
+    for (const light_case& l : lights)
+        for (int roughness : {1024, 4096}) {
+            lighting.light.sun_vector = l.sun_vector;
+            lighting.light.sun_color = l.sun_color;
+            lighting.light.ambient = l.ambient;
+            auto t = terrain_test_field(3, 2, [&](int, int) { return float(next() % 16384) / float(roughness); });
+            for (uint8_t& s : t->shadows)
+                s = uint8_t(next() % 3 ? 0 : next() % 2 ? 255 : next() % 256);
+            int wide_low[3], wide_high[3];
+            terrain_light_bounds(wide_low, wide_high);
+            int n = t->grid_size;
+            for (int trial = 0; trial < 400; trial++) {
+                int x = int(next() % unsigned(n)), z = int(next() % unsigned(n));
+                terrain_light_fan fan;
+                uint8_t first[3];
+                terrain_shade_fan(*t, x, z, terrain_fan_all, &fan, first);
+                float drift = 0;
+                for (int dig = 0; dig < 6; dig++) {
+                    float sign = next() % 2 ? 1.0f : -1.0f;
+                    float move[3][3], delta[3][3];
+                    for (int k = 0; k < 9; k++) {
+                        move[k / 3][k % 3] = sign * float(next() % 64) / 4096;
+                        delta[k / 3][k % 3] = std::fabs(move[k / 3][k % 3]);
+                    }
+                    // A neighbour clamped at the border is the clamped point.
+                    for (int k = 0; k < 9; k++) {
+                        int cx = std::clamp(x + k % 3 - 1, 0, n - 1), cz = std::clamp(z + k / 3 - 1, 0, n - 1);
+                        delta[k / 3][k % 3] = delta[cz - z + 1][cx - x + 1];
+                    }
+                    drift += terrain_fan_drift(*t, delta);
+                    int low[3], high[3];
+                    terrain_light_range(fan, drift, low, high);
+                    tight += low[0] > wide_low[0] || high[0] < wide_high[0];
+                    int order[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+                    for (int k = 8; k > 0; k--)
+                        std::swap(order[k], order[next() % unsigned(k + 1)]);
+                    for (int k : order) {
+                        int cx = x + k % 3 - 1, cz = z + k / 3 - 1;
+                        if (cx < 0 || cz < 0 || cx >= n || cz >= n)
+                            continue;
+                        t->heights[size_t(cz * n + cx)] += move[k / 3][k % 3];
+                        std::array<uint8_t, 3> c = shade(*t, x, z);
+                        ASSERT_LE(sum_moved(*t, x, z, fan), drift + 1e-4) << trial << " dig " << dig;
+                        for (int ch = 0; ch < 3; ch++) {
+                            ASSERT_GE(int(c[size_t(ch)]), low[ch]) << trial << " dig " << dig << " channel " << ch;
+                            ASSERT_LE(int(c[size_t(ch)]), high[ch]) << trial << " dig " << dig << " channel " << ch;
+                            ASSERT_GE(low[ch], wide_low[ch]);
+                            ASSERT_LE(high[ch], wide_high[ch]);
+                        }
+                        checked++;
+                    }
+                }
+            }
+        }
+    // Most ranges are tighter than the track's darkest to brightest.
+    EXPECT_GT(tight, 4 * 400 * 6 / 2);
+    EXPECT_GT(checked, 50000);
+}
+
 TEST(TerrainShading, ReshadeRectStoresTheLightAndFlagsOnlyTheCoreBlocks)
 {
     saved_light keep;
