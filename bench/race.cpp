@@ -188,17 +188,21 @@ int main(int argc, char** argv)
     // Phase 1: race_tick alone, through the start.
     const int direct_steps = 30 * 128;
     double worst = 0, worst_cpu = 0, worst_cpu_robots = 0, most_robots = 0, most_robots_cpu = 0;
+    call_times worst_split;
     int worst_at = 0, worst_cpu_at = 0, most_robots_at = 0;
     for (int s = 0; s < direct_steps; s++) {
         steady::time_point t0 = steady::now();
         std::clock_t c0 = std::clock();
         double robots0 = spent.robots;
+        call_times before = spent;
         race_tick();
         double took = std::chrono::duration<double>(steady::now() - t0).count();
         double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
         if (took > worst) {
             worst = took;
             worst_at = race.race_clock - 1;
+            worst_split = {spent.contacts - before.contacts, spent.dirt - before.dirt, spent.world - before.world,
+                           spent.robots - before.robots, spent.bike - before.bike, spent.gates - before.gates};
         }
         if (cpu > worst_cpu) {
             worst_cpu = cpu;
@@ -223,6 +227,11 @@ int main(int argc, char** argv)
     std::printf("  race step / dWorldStep: %.2f (goal <= %.1f)\n", ratio, goal_ratio);
     std::printf("  worst step %.2f ms at step %d (goal <= %.0f ms, ratio %.2f)\n", worst * 1e3, worst_at,
                 goal_worst_ms, worst * 1e3 / goal_worst_ms);
+    double ours = worst - worst_split.world;
+    std::printf("  the worst step, ms: dWorldStep %.2f, the rest %.2f (contacts %.2f, dirt %.2f, robots %.2f, "
+                "bike steps %.2f, gate steps %.2f)\n",
+                worst_split.world * 1e3, ours * 1e3, worst_split.contacts * 1e3, worst_split.dirt * 1e3,
+                worst_split.robots * 1e3, worst_split.bike * 1e3, worst_split.gates * 1e3);
     std::printf("  worst step in CPU time %.2f ms at step %d, robots %.2f ms of it (goal <= %.0f ms, ratio %.2f)\n",
                 worst_cpu * 1e3, worst_cpu_at, worst_cpu_robots * 1e3, goal_worst_ms, worst_cpu * 1e3 / goal_worst_ms);
     std::printf("  the robots' busiest step %d: robots %.2f ms, the step %.2f ms in CPU time\n", most_robots_at,

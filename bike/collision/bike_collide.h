@@ -38,6 +38,10 @@ int bike_collide_bike(bike* a, bike* b, int race_clock);
 // for half less 10 ft/s.
 int bike_collide_bike_damped(bike* local, bike* remote, int race_clock);
 
+// For tests: 1 tests every part against every statue and bike, working
+// each bike's reach out at every use, as the quick tests must match.
+extern int bike_collide_plain;
+
 // Wheel grip in arcade mode: falls by up to 37.5 % as the lean reaches
 // pi/4.
 float bike_arcade_grip(float lean);
