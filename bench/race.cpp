@@ -68,27 +68,43 @@ auto timed(double& into, F f)
     return result;
 }
 
+// The contacts are timed as one span, from the terrain tests to the first
+// dirt of the step: a clock read around each of the 780 pair tests would
+// cost more than most of them.
+steady::time_point contacts_from;
+int contacts_open = 0;
+
+void contacts_close()
+{
+    if (!contacts_open)
+        return;
+    spent.contacts += std::chrono::duration<double>(steady::now() - contacts_from).count();
+    contacts_open = 0;
+}
+
 const race_step_calls timing_calls = {
-    [](bike* b, int clock) { timed(spent.contacts, [&] { race_real_calls.collide_track(b, clock); return 0; }); },
-    [](bike* b) { return timed(spent.contacts, [&] { return race_real_calls.collide_skip(b); }); },
-    [](bike* a, bike* b, int clock) {
-        return timed(spent.contacts, [&] { return race_real_calls.collide_bike(a, b, clock); });
-    },
+    race_real_calls.collide_track,
+    race_real_calls.collide_skip,
+    race_real_calls.collide_bike,
     [](bike* b, int known, int clock) {
+        contacts_close();
         timed(spent.dirt, [&] { race_real_calls.emit_dirt(b, known, clock); return 0; });
     },
-    [](dWorldID w, dReal step) { return timed(spent.world, [&] { return race_real_calls.world_step(w, step); }); },
+    [](dWorldID w, dReal step) {
+        contacts_close();
+        return timed(spent.world, [&] { return race_real_calls.world_step(w, step); });
+    },
     [](dJointGroupID g) { timed(spent.world, [&] { race_real_calls.group_empty(g); return 0; }); },
     [](bike* b, const race_clock_view& v) { timed(spent.robots, [&] { race_real_calls.autopilot(b, v); return 0; }); },
     [](bike* b, const race_clock_view& v) { timed(spent.bike, [&] { race_real_calls.bike_step(b, v); return 0; }); },
     [](bike* b, const race_clock_view& v) { timed(spent.gates, [&] { race_real_calls.gate_step(b, v); return 0; }); },
     [](int clock) { timed(spent.dirt, [&] { race_real_calls.roost_update(clock); return 0; }); },
     race_real_calls.record_frame,
-    [](bike* a, bike* b, int clock) {
-        return timed(spent.contacts, [&] { return race_real_calls.collide_bike_damped(a, b, clock); });
-    },
+    race_real_calls.collide_bike_damped,
     [](std::span<bike* const> field, int clock) {
-        timed(spent.contacts, [&] { race_real_calls.collide_ahead(field, clock); return 0; });
+        contacts_from = steady::now();
+        contacts_open = 1;
+        race_real_calls.collide_ahead(field, clock);
     },
 };
 
