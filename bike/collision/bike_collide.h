@@ -38,8 +38,9 @@ int bike_collide_bike(bike* a, bike* b, int race_clock);
 // for half less 10 ft/s.
 int bike_collide_bike_damped(bike* local, bike* remote, int race_clock);
 
-// For tests: 1 tests every part against every statue and bike, working
-// each bike's reach out at every use, as the quick tests must match.
+// For tests: 1 tests every part against every statue and bike and every
+// sphere against every sphere, working each bike's reach out at every use;
+// the quick tests must give the same.
 extern int bike_collide_plain;
 
 // Wheel grip in arcade mode: falls by up to 37.5 % as the lean reaches

@@ -24,7 +24,15 @@ struct BikeCollideQuick : BikeTest {
         BikeTest::SetUp();
         bike_fixture_terrain(ground, 1024, 0);
         write_sphere_shapes();
-        user_file("post.shp", "2\n0 0.5 0 0.5 0.5 20000 2000\n0 1.5 0 0.5 0.5 20000 2000\n");
+        // Frame, rider and posts of several spheres, so that a sphere may
+        // reach another shape's bound and miss its spheres.
+        const char* body = " 0.6 25000 2500\n";
+        user_file("generic_frame.shp", std::string("4\n0 0 0.8 0.5") + body + "0 0 -0.8 0.5" + body +
+                                           "0 0.4 0 0.5" + body + "0 -0.3 0 0.4" + body);
+        user_file("generic_rider.shp",
+                  std::string("3\n0 0.3 0 0.6") + body + "0 1.0 0 0.5" + body + "0 -0.3 0.2 0.5" + body);
+        user_file("post.shp", "3\n0 0.5 0 0.5 0.5 20000 2000\n0 1.5 0 0.5 0.5 20000 2000\n"
+                              "0.5 2.5 0 0.4 0.5 20000 2000\n");
         statues_create();
         objgrid_create();
     }
