@@ -10,6 +10,7 @@
 
 #include "bike/bike_fixture.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -18,11 +19,30 @@ constexpr int scene_bikes = 12;
 
 using digest = std::array<uint8_t, rmd160_digest_size>;
 
+// The fixture's flat ground, made finer (2 ft between points) and bumpy, so
+// that a shape meets cells of different heights.
+void bumpy_terrain(terrain& t)
+{
+    bike_fixture_terrain(t, 1024, 0);
+    t.max_level = 8;
+    t.grid_size = terrain_grid_size(t.max_level);
+    t.spacing = t.field_size / float(t.grid_size - 1);
+    t.tile_size = 2 * t.spacing;
+    t.heights.resize(size_t(t.grid_size) * size_t(t.grid_size));
+    for (int j = 0; j < t.grid_size; ++j)
+        for (int i = 0; i < t.grid_size; ++i)
+            t.heights[size_t(j) * size_t(t.grid_size) + size_t(i)] =
+                0.3f * float(std::sin(0.9 * i) * std::cos(0.7 * j));
+    t.tilemap.assign(size_t(1) << (2 * t.max_level), 0);
+    t.min_height = -0.3f;
+    t.max_height = 0.3f;
+}
+
 struct BikeCollideQuick : BikeTest {
     void SetUp() override
     {
         BikeTest::SetUp();
-        bike_fixture_terrain(ground, 1024, 0);
+        bumpy_terrain(ground);
         write_sphere_shapes();
         // Frame, rider and posts of several spheres, so that a sphere may
         // reach another shape's bound and miss its spheres.
@@ -93,7 +113,7 @@ scene_result scene(int plain, int steps)
         bike* b = owned.back().get();
         int group = k / 4, in = k % 4;
         bike_rotate(b, 0, 1, 0, in % 2 ? 3.141592653589793 : 0.05 * group);
-        bike_translate(b, 100 + 60 * group + (in / 2) * 1.5, 0.1 + 0.05 * group, 500 + (in % 2) * 10);
+        bike_translate(b, 100 + 60 * group + (in / 2) * 1.5, 0.4 + 0.05 * group, 500 + (in % 2) * 10);
         bike_set_clutch(b, 1);
         bike_set_auto_shift(b, 1);
         bikes.push_back(b);
