@@ -291,7 +291,8 @@ int bike_collide_bike(bike* a, bike* b, int race_clock)
             continue;
         dBodyID body = a->bodies[size_t(bodies[k])];
         body_pose p = body_pose_of(body);
-        if (!bike_collide_plain && shape_out_of_reach(frame_b, reach_b, p.position, shapes[k]->bound_radius))
+        float bound = shapes[k]->bound_radius;
+        if (!bike_collide_plain && shape_out_of_reach(frame_b, reach_b, p.position, bound))
             continue;
         touched |= collide_shape_posed(b, poses_b, *shapes[k], body, p.position, p.rotation, repeat);
     }

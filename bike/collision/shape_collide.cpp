@@ -51,8 +51,6 @@ float squared_distance(std::span<const float, 3> a, std::span<const float, 3> b)
     return geom_dot(d, d);
 }
 
-// The two below are kept out of line: most calls of collide_shape_shape and
-// collide_shape_wheel end at their bounding test, which then stays cheap.
 // The radius about `position` that holds every placed sphere of the copy.
 float placed_reach(const shape& copy, std::span<const float, 3> position)
 {
@@ -65,6 +63,8 @@ float placed_reach(const shape& copy, std::span<const float, 3> position)
     return reach;
 }
 
+// The two below are kept out of line: most calls of collide_shape_shape and
+// collide_shape_wheel end at their bounding test, which then stays cheap.
 [[gnu::noinline]] int shapes_touch(shape& a, dBodyID body_a, std::span<const float, 3> position_a,
                                    std::span<const float, 9> rotation_a, shape& b, dBodyID body_b,
                                    std::span<const float, 3> position_b,

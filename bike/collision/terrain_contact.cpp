@@ -193,7 +193,8 @@ int contact_wheel_terrain(const terrain& t, wheel& w, float friction_factor)
 int shape_collide_terrain(shape& copy, dBodyID body, std::span<const float, 3> position,
                           std::span<const float, 9> rotation, const terrain& t)
 {
-    if (!bike_collide_plain && shape_above_ground(t, {position[0], position[1], position[2]}, copy.bound_radius))
+    geom_vec centre{position[0], position[1], position[2]};
+    if (!bike_collide_plain && shape_above_ground(t, centre, copy.bound_radius))
         return 0;
     collide_place_shape(copy, position, rotation);
     int touched = 0;
