@@ -68,27 +68,43 @@ auto timed(double& into, F f)
     return result;
 }
 
+// The contacts are timed as one span, from the terrain tests to the first
+// dirt of the step: a clock read around each of the 780 pair tests would
+// cost more than most of them.
+steady::time_point contacts_from;
+int contacts_open = 0;
+
+void contacts_close()
+{
+    if (!contacts_open)
+        return;
+    spent.contacts += std::chrono::duration<double>(steady::now() - contacts_from).count();
+    contacts_open = 0;
+}
+
 const race_step_calls timing_calls = {
-    [](bike* b, int clock) { timed(spent.contacts, [&] { race_real_calls.collide_track(b, clock); return 0; }); },
-    [](bike* b) { return timed(spent.contacts, [&] { return race_real_calls.collide_skip(b); }); },
-    [](bike* a, bike* b, int clock) {
-        return timed(spent.contacts, [&] { return race_real_calls.collide_bike(a, b, clock); });
-    },
+    race_real_calls.collide_track,
+    race_real_calls.collide_skip,
+    race_real_calls.collide_bike,
     [](bike* b, int known, int clock) {
+        contacts_close();
         timed(spent.dirt, [&] { race_real_calls.emit_dirt(b, known, clock); return 0; });
     },
-    [](dWorldID w, dReal step) { return timed(spent.world, [&] { return race_real_calls.world_step(w, step); }); },
+    [](dWorldID w, dReal step) {
+        contacts_close();
+        return timed(spent.world, [&] { return race_real_calls.world_step(w, step); });
+    },
     [](dJointGroupID g) { timed(spent.world, [&] { race_real_calls.group_empty(g); return 0; }); },
     [](bike* b, const race_clock_view& v) { timed(spent.robots, [&] { race_real_calls.autopilot(b, v); return 0; }); },
     [](bike* b, const race_clock_view& v) { timed(spent.bike, [&] { race_real_calls.bike_step(b, v); return 0; }); },
     [](bike* b, const race_clock_view& v) { timed(spent.gates, [&] { race_real_calls.gate_step(b, v); return 0; }); },
     [](int clock) { timed(spent.dirt, [&] { race_real_calls.roost_update(clock); return 0; }); },
     race_real_calls.record_frame,
-    [](bike* a, bike* b, int clock) {
-        return timed(spent.contacts, [&] { return race_real_calls.collide_bike_damped(a, b, clock); });
-    },
+    race_real_calls.collide_bike_damped,
     [](std::span<bike* const> field, int clock) {
-        timed(spent.contacts, [&] { race_real_calls.collide_ahead(field, clock); return 0; });
+        contacts_from = steady::now();
+        contacts_open = 1;
+        race_real_calls.collide_ahead(field, clock);
     },
 };
 
@@ -188,17 +204,21 @@ int main(int argc, char** argv)
     // Phase 1: race_tick alone, through the start.
     const int direct_steps = 30 * 128;
     double worst = 0, worst_cpu = 0, worst_cpu_robots = 0, most_robots = 0, most_robots_cpu = 0;
+    call_times worst_split;
     int worst_at = 0, worst_cpu_at = 0, most_robots_at = 0;
     for (int s = 0; s < direct_steps; s++) {
         steady::time_point t0 = steady::now();
         std::clock_t c0 = std::clock();
         double robots0 = spent.robots;
+        call_times before = spent;
         race_tick();
         double took = std::chrono::duration<double>(steady::now() - t0).count();
         double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
         if (took > worst) {
             worst = took;
             worst_at = race.race_clock - 1;
+            worst_split = {spent.contacts - before.contacts, spent.dirt - before.dirt, spent.world - before.world,
+                           spent.robots - before.robots, spent.bike - before.bike, spent.gates - before.gates};
         }
         if (cpu > worst_cpu) {
             worst_cpu = cpu;
@@ -223,6 +243,11 @@ int main(int argc, char** argv)
     std::printf("  race step / dWorldStep: %.2f (goal <= %.1f)\n", ratio, goal_ratio);
     std::printf("  worst step %.2f ms at step %d (goal <= %.0f ms, ratio %.2f)\n", worst * 1e3, worst_at,
                 goal_worst_ms, worst * 1e3 / goal_worst_ms);
+    double ours = worst - worst_split.world;
+    std::printf("  the worst step, ms: dWorldStep %.2f, the rest %.2f (contacts %.2f, dirt %.2f, robots %.2f, "
+                "bike steps %.2f, gate steps %.2f)\n",
+                worst_split.world * 1e3, ours * 1e3, worst_split.contacts * 1e3, worst_split.dirt * 1e3,
+                worst_split.robots * 1e3, worst_split.bike * 1e3, worst_split.gates * 1e3);
     std::printf("  worst step in CPU time %.2f ms at step %d, robots %.2f ms of it (goal <= %.0f ms, ratio %.2f)\n",
                 worst_cpu * 1e3, worst_cpu_at, worst_cpu_robots * 1e3, goal_worst_ms, worst_cpu * 1e3 / goal_worst_ms);
     std::printf("  the robots' busiest step %d: robots %.2f ms, the step %.2f ms in CPU time\n", most_robots_at,

@@ -69,16 +69,56 @@ double bike_reach(const bike* b)
     return reach;
 }
 
+// The reach once a step: nothing moves the bodies between the contacts of
+// one step. The frame's and rider's places guard against a clock reused.
+double bike_reach_at(bike* b, int race_clock)
+{
+    const dReal* f = dBodyGetPosition(b->bodies[bike_body_frame]);
+    const dReal* r = dBodyGetPosition(b->bodies[bike_body_rider]);
+    const std::array<double, 6> places = {f[0], f[1], f[2], r[0], r[1], r[2]};
+    bike_reach_memo& m = b->reach_memo;
+    if (bike_collide_plain || m.race_clock != race_clock || m.places != places)
+        m = {race_clock, places, bike_reach(b)};
+    return m.reach;
+}
+
 // 1 when no part of one bike can reach the other.
-int bikes_apart(const bike* a, const bike* b)
+int bikes_apart(bike* a, bike* b, int race_clock)
 {
     const dReal* p = dBodyGetPosition(a->bodies[bike_body_frame]);
     const dReal* q = dBodyGetPosition(b->bodies[bike_body_frame]);
     double d2 = (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
                 (p[2] - q[2]) * (p[2] - q[2]);
-    double r = bike_reach(a) + bike_reach(b) + 1;  // a foot to spare
+    double r = bike_reach_at(a, race_clock) + bike_reach_at(b, race_clock) + 1;  // a foot to spare
     return d2 > r * r;
 }
+
+// 1 when a shape of bound radius `bound` at `position` cannot reach any
+// wheel or shape of a bike whose parts lie within `reach` of its frame: each
+// part's own bounding test would fail. The foot to spare covers rounding.
+int shape_out_of_reach(const dReal* frame, double reach, std::span<const float, 3> position, float bound)
+{
+    double d[3] = {position[0] - frame[0], position[1] - frame[1], position[2] - frame[2]};
+    double r = reach + bound + 1;
+    return !(d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < r * r);
+}
+
+// Every body's pose, read once for the many tests against one bike.
+struct bike_poses {
+    std::array<body_pose, bike_body_count> of;
+};
+
+bike_poses poses_of(const bike* b)
+{
+    bike_poses p;
+    for (int k = 0; k < bike_body_count; ++k)
+        p.of[size_t(k)] = body_pose_of(b->bodies[size_t(k)]);
+    return p;
+}
+
+int collide_shape_posed(bike* b, const bike_poses& poses, shape& other, dBodyID other_body,
+                        std::span<const float, 3> position, std::span<const float, 9> rotation,
+                        int repeat);
 
 }  // namespace
 
@@ -141,6 +181,9 @@ void bike_collide_track(bike* b, int race_clock)
     static std::vector<int> near;
     const dReal* p = dBodyGetPosition(b->bodies[bike_body_frame]);
     bike_statues_near(float(p[0]), float(p[2]), current_terrain->field_size, near);
+    double reach = bike_reach_at(b, race_clock);
+    bike_poses poses;
+    int posed = 0;
     for (int i : near) {
         if (i < 0 || i >= statues.count)
             continue;
@@ -148,8 +191,14 @@ void bike_collide_track(bike* b, int race_clock)
         if (!s.collision)
             continue;
         std::array<float, 3> position = {s.x, s.y, s.z};
+        if (!bike_collide_plain && shape_out_of_reach(p, reach, position, s.collision->bound_radius))
+            continue;
+        if (!posed) {
+            poses = poses_of(b);
+            posed = 1;
+        }
         std::span<const float, 9> rotation(s.rotation);
-        if (bike_collide_object(b, *s.collision, nullptr, position, rotation))
+        if (collide_shape_posed(b, poses, *s.collision, nullptr, position, rotation, 0))
             s.last_contact_tick = race_clock;
     }
 }
@@ -159,9 +208,11 @@ int bike_collide_skip(bike*)
     return 0;
 }
 
-int bike_collide_shape(bike* b, shape& other, dBodyID other_body,
-                       std::span<const float, 3> position, std::span<const float, 9> rotation,
-                       int repeat)
+namespace {
+
+int collide_shape_posed(bike* b, const bike_poses& poses, shape& other, dBodyID other_body,
+                        std::span<const float, 3> position, std::span<const float, 9> rotation,
+                        int repeat)
 {
     int touched = collide_shape_wheel(other, other_body, position, rotation, b->front_wheel, repeat);
     touched |= collide_shape_wheel(other, other_body, position, rotation, b->rear_wheel, repeat);
@@ -176,13 +227,13 @@ int bike_collide_shape(bike* b, shape& other, dBodyID other_body,
     for (const part& p : parts) {
         if (!p.s)
             continue;
-        body_pose q = body_pose_of(b->bodies[size_t(p.body)]);
+        const body_pose& q = poses.of[size_t(p.body)];
         touched |= collide_shape_shape(*p.s, b->bodies[size_t(p.body)], q.position, q.rotation,
                                        other, other_body, position, rotation, repeat);
     }
     if (b->rider_shape) {
         dBodyID rider = b->bodies[bike_body_rider];
-        body_pose q = body_pose_of(rider);
+        const body_pose& q = poses.of[bike_body_rider];
         if (collide_shape_shape(*b->rider_shape, rider, q.position, q.rotation, other, other_body,
                                 position, rotation, repeat)) {
             touched = 1;
@@ -202,6 +253,17 @@ int bike_collide_shape(bike* b, shape& other, dBodyID other_body,
     return touched;
 }
 
+}  // namespace
+
+int bike_collide_plain = 0;
+
+int bike_collide_shape(bike* b, shape& other, dBodyID other_body,
+                       std::span<const float, 3> position, std::span<const float, 9> rotation,
+                       int repeat)
+{
+    return collide_shape_posed(b, poses_of(b), other, other_body, position, rotation, repeat);
+}
+
 int bike_collide_object(bike* b, shape& other, dBodyID other_body,
                         std::span<const float, 3> position, std::span<const float, 9> rotation)
 {
@@ -210,7 +272,7 @@ int bike_collide_object(bike* b, shape& other, dBodyID other_body,
 
 int bike_collide_bike(bike* a, bike* b, int race_clock)
 {
-    if (bikes_apart(a, b))
+    if (bikes_apart(a, b, race_clock))
         return 0;
     int repeat = a->last_bike_contact == race_clock || b->last_bike_contact == race_clock;
     shape* shapes[bike_body_count] = {a->front_wheel_shape, a->rear_wheel_shape, a->frame_shape,
@@ -220,13 +282,19 @@ int bike_collide_bike(bike* a, bike* b, int race_clock)
                                          bike_body_frame,       bike_body_fork_upper,
                                          bike_body_fork_lower,  bike_body_swingarm,
                                          bike_body_rider};
+    const dReal* frame_b = dBodyGetPosition(b->bodies[bike_body_frame]);
+    double reach_b = bike_reach_at(b, race_clock);
+    bike_poses poses_b = poses_of(b);
     int touched = 0;
     for (int k = 0; k < bike_body_count; ++k) {
         if (!shapes[k])
             continue;
         dBodyID body = a->bodies[size_t(bodies[k])];
         body_pose p = body_pose_of(body);
-        touched |= bike_collide_shape(b, *shapes[k], body, p.position, p.rotation, repeat);
+        float bound = shapes[k]->bound_radius;
+        if (!bike_collide_plain && shape_out_of_reach(frame_b, reach_b, p.position, bound))
+            continue;
+        touched |= collide_shape_posed(b, poses_b, *shapes[k], body, p.position, p.rotation, repeat);
     }
     if (touched) {
         a->last_bike_contact = b->last_bike_contact = race_clock;

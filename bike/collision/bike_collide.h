@@ -32,11 +32,18 @@ int bike_collide_shape(bike* b, shape& other, dBodyID other_body,
 int bike_collide_object(bike* b, shape& other, dBodyID other_body,
                         std::span<const float, 3> position, std::span<const float, 9> rotation);
 // Two bikes: a's seven shapes against b. A bike that already met another
-// in this step meets the next with forces instead of joints.
+// in this step meets the next with forces instead of joints. Each bike's
+// reach is worked out once for a race clock (again when its frame or rider
+// has moved), so nothing else may move its bodies within a step's contacts.
 int bike_collide_bike(bike* a, bike* b, int race_clock);
 // The local rider against an extrapolated remote one, whose speeds count
 // for half less 10 ft/s.
 int bike_collide_bike_damped(bike* local, bike* remote, int race_clock);
+
+// For tests: 1 tests every part against every statue and bike and every
+// sphere against every sphere, working each bike's reach out at every use;
+// the quick tests must give the same.
+extern int bike_collide_plain;
 
 // Wheel grip in arcade mode: falls by up to 37.5 % as the lean reaches
 // pi/4.

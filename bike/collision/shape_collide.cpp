@@ -10,6 +10,7 @@
  */
 #include "bike/collision/shape_collide.h"
 
+#include "bike/collision/bike_collide.h"
 #include "bike/collision/contact_joints.h"
 #include "bike/collision/contact_surface.h"
 #include "bike/collision/geometry.h"
@@ -50,6 +51,18 @@ float squared_distance(std::span<const float, 3> a, std::span<const float, 3> b)
     return geom_dot(d, d);
 }
 
+// The radius about `position` that holds every placed sphere of the copy.
+float placed_reach(const shape& copy, std::span<const float, 3> position)
+{
+    float reach = 0;
+    for (int k = 0; k < copy.sphere_count; k++) {
+        const shape_sphere& s = copy.spheres[k];
+        geom_vec d{s.x - position[0], s.y - position[1], s.z - position[2]};
+        reach = std::max(reach, geom_length(d) + s.radius);
+    }
+    return reach;
+}
+
 // The two below are kept out of line: most calls of collide_shape_shape and
 // collide_shape_wheel end at their bounding test, which then stays cheap.
 [[gnu::noinline]] int shapes_touch(shape& a, dBodyID body_a, std::span<const float, 3> position_a,
@@ -59,11 +72,20 @@ float squared_distance(std::span<const float, 3> a, std::span<const float, 3> b)
 {
     collide_place_shape(a, position_a, rotation_a);
     collide_place_shape(b, position_b, rotation_b);
+    // A sphere of A that reaches no sphere of B skips them all; the foot to
+    // spare covers rounding.
+    float reach_b = placed_reach(b, position_b) + 1;
     int touched = 0;
-    for (int i = 0; i < a.sphere_count; i++)
+    for (int i = 0; i < a.sphere_count; i++) {
+        const shape_sphere& s = a.spheres[i];
+        geom_vec d{s.x - position_b[0], s.y - position_b[1], s.z - position_b[2]};
+        float r = s.radius + reach_b;
+        if (!bike_collide_plain && !(geom_dot(d, d) < r * r))
+            continue;
         for (int j = 0; j < b.sphere_count; j++)
             touched |=
                 collide_sphere_sphere(a.spheres[i], body_a, b.spheres[j], body_b, repeat, nullptr);
+    }
     return touched;
 }
 

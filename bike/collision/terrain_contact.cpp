@@ -14,6 +14,7 @@
  */
 #include "bike/collision/terrain_contact.h"
 
+#include "bike/collision/bike_collide.h"
 #include "bike/collision/contact_joints.h"
 #include "bike/collision/contact_surface.h"
 #include "bike/collision/shape_collide.h"
@@ -88,6 +89,29 @@ int terrain_walk(const terrain& t, geom_vec c, float reach, kernel_fn kernel, ge
     }
     best.normal = best.normal * (1.0f / len);
     *out = best;
+    return 1;
+}
+
+// 1 when a shape whose spheres lie within `bound` of `centre` is wholly
+// above every cell its spheres' walks would visit, so that each walk would
+// pass over every cell. The foot to spare covers rounding; a shape spread
+// over many cells is left to the walks.
+int shape_above_ground(const terrain& t, geom_vec centre, float bound)
+{
+    constexpr int most_corners = 8;  // along each side
+    float reach = bound + 1;
+    if (!within_reach(t, centre, reach))
+        return 0;
+    float s = t.spacing;
+    int i0 = int(std::floor((centre.x - reach) / s)), i1 = int(std::ceil((centre.x + reach) / s));
+    int j0 = int(std::floor((centre.z - reach) / s)), j1 = int(std::ceil((centre.z + reach) / s));
+    if (i1 - i0 >= most_corners || j1 - j0 >= most_corners)
+        return 0;
+    float bottom = centre.y - reach;
+    for (int j = j0; j <= j1; j++)
+        for (int i = i0; i <= i1; i++)
+            if (!(bottom > grid_height(t, i, j)))
+                return 0;
     return 1;
 }
 
@@ -169,6 +193,9 @@ int contact_wheel_terrain(const terrain& t, wheel& w, float friction_factor)
 int shape_collide_terrain(shape& copy, dBodyID body, std::span<const float, 3> position,
                           std::span<const float, 9> rotation, const terrain& t)
 {
+    geom_vec centre{position[0], position[1], position[2]};
+    if (!bike_collide_plain && shape_above_ground(t, centre, copy.bound_radius))
+        return 0;
     collide_place_shape(copy, position, rotation);
     int touched = 0;
     for (int k = 0; k < copy.sphere_count; k++) {

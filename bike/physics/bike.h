@@ -80,6 +80,15 @@ struct bike_loose_point {
     bike_vec3 velocity;
 };
 
+// The collision drivers' radius about the frame holding every part, kept
+// for the race clock and the frame's and rider's places it was worked out
+// for (race clock -1: none yet).
+struct bike_reach_memo {
+    int race_clock = -1;
+    std::array<double, 6> places;  // frame, rider
+    double reach;
+};
+
 struct bike {
     bike_info info;  // the bike's own copy of its model's record
     std::array<dBodyID, bike_body_count> bodies;
@@ -170,6 +179,7 @@ struct bike {
     int finished;
     std::array<bike_vec3, bike_body_count> previous_positions;
     uint8_t option_bits;
+    bike_reach_memo reach_memo;
 };
 
 // A new bike of the named model (an unknown name falls back by the model

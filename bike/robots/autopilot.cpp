@@ -433,6 +433,27 @@ box traffic_box(const bike* b)
     return out;
 }
 
+// A box depends only on the frame's place along x and z and its velocity:
+// each rider's is kept with them, as every robot looks at every rider.
+struct box_held {
+    std::array<double, 5> from{};
+    box value{};
+    int made = 0;
+};
+std::array<box_held, max_riders> boxes_held;
+
+const box& traffic_box_of_rider(int slot)
+{
+    const bike* o = bikes[slot];
+    const dReal* p = dBodyGetPosition(o->bodies[bike_body_frame]);
+    const dReal* v = dBodyGetLinearVel(o->bodies[bike_body_frame]);
+    const std::array<double, 5> from = {p[0], p[2], v[0], v[1], v[2]};
+    box_held& h = boxes_held[size_t(slot)];
+    if (!h.made || h.from != from)
+        h = {from, traffic_box(o), 1};
+    return h.value;
+}
+
 int segments_cross(const float* a, const float* b, const float* c, const float* d)
 {
     auto side = [](const float* p, const float* q, const float* r) {
@@ -459,8 +480,9 @@ const bike* rider_ahead(const bike* b)
     motion_axes m = axes_of(b);
     const bike* found = nullptr;
     float nearest = 0;
-    for (const bike* o : bikes) {
-        if (!o || o == b || !boxes_cross(mine, traffic_box(o)))
+    for (int slot = 0; slot < max_riders; ++slot) {
+        const bike* o = bikes[slot];
+        if (!o || o == b || !boxes_cross(mine, traffic_box_of_rider(slot)))
             continue;
         const dReal* q = dBodyGetPosition(o->bodies[bike_body_frame]);
         float dx = float(q[0] - p[0]), dz = float(q[2] - p[2]);
