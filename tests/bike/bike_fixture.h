@@ -4,6 +4,8 @@
 // data), a GL context for the number plates and a flat fixture terrain.
 #include "bike/collision/bike_collide.h"
 #include "bike/physics/bike.h"
+#include "bike/physics/bike_digest.h"
+#include "bike/physics/bike_setup.h"
 #include "bike/physics/bike_step.h"
 #include "bike/physics/physics_world.h"
 #include "foundation/files/folders.h"
@@ -13,9 +15,11 @@
 #include "track/terrain/terrain.h"
 #include "support/scratch_folder.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <vector>
 
 struct bike_deleter {
     void operator()(bike* b) const { bike_destroy(b); }
@@ -60,6 +64,64 @@ inline void bike_fixture_race_step(std::span<bike* const> bikes, int clock)
     view.race_clock = clock;
     for (bike* b : bikes)
         bike_step(b, view);
+}
+
+// Groups of four bikes, two riding at two, each group 60 ft from the next,
+// `lift` ft above the ground.
+inline std::vector<bike_ptr> bike_fixture_groups(int count, double lift)
+{
+    const char* models[4] = {"crf250(2009)", "cr125", "kx250f(2009)", "125sx"};
+    std::vector<bike_ptr> owned;
+    for (int k = 0; k < count; ++k) {
+        owned.push_back(bike_make(models[k % 4]));
+        bike* b = owned.back().get();
+        int group = k / 4, in = k % 4;
+        bike_rotate(b, 0, 1, 0, in % 2 ? 3.141592653589793 : 0.05 * group);
+        bike_translate(b, 100 + 60 * group + (in / 2) * 1.5, lift + 0.05 * group, 500 + (in % 2) * 10);
+        bike_set_clutch(b, 1);
+        bike_set_auto_shift(b, 1);
+    }
+    return owned;
+}
+
+// The groups' controls for one step, from a fixed table per slot; some
+// riders are thrown.
+inline void bike_fixture_group_controls(std::span<bike* const> bikes, int clock)
+{
+    for (size_t i = 0; i < bikes.size(); ++i) {
+        bike* b = bikes[i];
+        int k = int(i);
+        bike_set_throttle(b, (clock / 64 + k) % 3 == 0 ? 0.2f : 1);
+        bike_set_steer(b, float(((clock / 97 + k) % 5) - 2) * 0.4f);
+        bike_set_lean(b, k % 2 ? -1 : 0.5f);
+        if (clock == 300 + 40 * (k % 4) && k % 3 == 0 && b->crash_countdown == 0)
+            bike_start_crash(b);
+    }
+}
+
+// What a scene of bikes did: every step's digest of all bodies, the bike
+// contacts and the riders thrown.
+struct bike_scene_tally {
+    std::vector<std::array<uint8_t, rmd160_digest_size>> digests;
+    int bike_contacts = 0;
+    int crashes = 0;
+    std::vector<int> was_crashed;
+};
+
+inline void bike_fixture_tally(bike_scene_tally& out, std::span<bike* const> bikes, int clock)
+{
+    out.was_crashed.resize(bikes.size());
+    rmd160_state d;
+    rmd160_init(&d);
+    for (size_t k = 0; k < bikes.size(); ++k) {
+        bike* b = bikes[k];
+        bike_digest_bodies(&d, b);
+        out.bike_contacts += b->last_bike_contact == clock;
+        out.crashes += b->crash_countdown > 0 && !out.was_crashed[k];
+        out.was_crashed[k] = b->crash_countdown > 0;
+    }
+    rmd160_final(&d);
+    out.digests.push_back(d.digest);
 }
 
 struct BikeTest : testing::Test {

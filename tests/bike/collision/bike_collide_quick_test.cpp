@@ -2,7 +2,6 @@
 // step, whole bikes out of reach of a statue or of another bike's shape
 // passed over) give the same bodies bit for bit as testing every part.
 #include "bike/collision/bike_collide.h"
-#include "bike/physics/bike_digest.h"
 #include "bike/physics/bike_setup.h"
 #include "track/objects/objgrid.h"
 #include "track/objects/shape.h"
@@ -16,8 +15,6 @@
 namespace {
 
 constexpr int scene_bikes = 12;
-
-using digest = std::array<uint8_t, rmd160_digest_size>;
 
 // The fixture's flat ground, made finer (2 ft between points) and bumpy, so
 // that a shape meets cells of different heights.
@@ -65,11 +62,8 @@ struct BikeCollideQuick : BikeTest {
     }
 };
 
-struct scene_result {
-    std::vector<digest> digests;
+struct scene_result : bike_scene_tally {
     std::vector<int> statue_ticks;
-    int bike_contacts = 0;
-    int crashes = 0;
 };
 
 // Posts: a row across each group's path, a few feet ahead, and some far
@@ -105,42 +99,15 @@ scene_result scene(int plain, int steps)
         s.collision = nullptr;
     }
     place_posts();
-    const char* models[4] = {"crf250(2009)", "cr125", "kx250f(2009)", "125sx"};
-    std::vector<bike_ptr> owned;
+    std::vector<bike_ptr> owned = bike_fixture_groups(scene_bikes, 0.4);
     std::vector<bike*> bikes;
-    for (int k = 0; k < scene_bikes; ++k) {
-        owned.push_back(bike_make(models[k % 4]));
-        bike* b = owned.back().get();
-        int group = k / 4, in = k % 4;
-        bike_rotate(b, 0, 1, 0, in % 2 ? 3.141592653589793 : 0.05 * group);
-        bike_translate(b, 100 + 60 * group + (in / 2) * 1.5, 0.4 + 0.05 * group, 500 + (in % 2) * 10);
-        bike_set_clutch(b, 1);
-        bike_set_auto_shift(b, 1);
-        bikes.push_back(b);
-    }
+    for (const bike_ptr& b : owned)
+        bikes.push_back(b.get());
     scene_result out;
-    std::vector<int> was_crashed(bikes.size());
     for (int clock = 0; clock < steps; ++clock) {
-        for (int k = 0; k < scene_bikes; ++k) {
-            bike* b = bikes[size_t(k)];
-            bike_set_throttle(b, (clock / 64 + k) % 3 == 0 ? 0.2f : 1);
-            bike_set_steer(b, float(((clock / 97 + k) % 5) - 2) * 0.4f);
-            bike_set_lean(b, k % 2 ? -1 : 0.5f);
-            if (clock == 300 + 40 * (k % 4) && k % 3 == 0 && b->crash_countdown == 0)
-                bike_start_crash(b);
-        }
+        bike_fixture_group_controls(bikes, clock);
         bike_fixture_race_step(bikes, clock);
-        rmd160_state d;
-        rmd160_init(&d);
-        for (size_t k = 0; k < bikes.size(); ++k) {
-            bike* b = bikes[k];
-            bike_digest_bodies(&d, b);
-            out.bike_contacts += b->last_bike_contact == clock;
-            out.crashes += b->crash_countdown > 0 && !was_crashed[k];
-            was_crashed[k] = b->crash_countdown > 0;
-        }
-        rmd160_final(&d);
-        out.digests.push_back(d.digest);
+        bike_fixture_tally(out, bikes, clock);
     }
     for (const statue& s : statues)
         out.statue_ticks.push_back(s.last_contact_tick);

@@ -1,7 +1,6 @@
 // The bikes' terrain tests worked out ahead on a pool of threads give the
 // same bodies bit for bit as one thread colliding every bike in turn.
 #include "bike/collision/bike_collide.h"
-#include "bike/physics/bike_digest.h"
 #include "bike/physics/bike_setup.h"
 #include "bike/physics/bike_step.h"
 #include "bike/physics/world_threads.h"
@@ -16,8 +15,6 @@ namespace {
 constexpr int scene_bikes = 16;
 constexpr unsigned many_threads = 6;
 
-using digest = std::array<uint8_t, rmd160_digest_size>;
-
 struct WorldThreads : BikeTest {
     void SetUp() override
     {
@@ -27,11 +24,7 @@ struct WorldThreads : BikeTest {
     }
 };
 
-struct scene_result {
-    std::vector<digest> digests;
-    int bike_contacts = 0;
-    int crashes = 0;
-};
+using scene_result = bike_scene_tally;
 
 // Groups of four bikes, two riding at two, each group far from the others,
 // driven by a fixed table per slot; some riders are thrown. `ahead` works
@@ -43,44 +36,17 @@ scene_result scene(unsigned threads, bool ahead, int steps)
     physics_open();
     EXPECT_TRUE(physics_threads_set(threads));
     EXPECT_EQ(physics_threads_count(), threads);
-    const char* models[4] = {"crf250(2009)", "cr125", "kx250f(2009)", "125sx"};
-    std::vector<bike_ptr> owned;
+    std::vector<bike_ptr> owned = bike_fixture_groups(scene_bikes, 0.1);
     std::vector<bike*> bikes;
-    for (int k = 0; k < scene_bikes; ++k) {
-        owned.push_back(bike_make(models[k % 4]));
-        bike* b = owned.back().get();
-        int group = k / 4, in = k % 4;
-        bike_rotate(b, 0, 1, 0, in % 2 ? 3.141592653589793 : 0.05 * group);
-        bike_translate(b, 100 + 60 * group + (in / 2) * 1.5, 0.1 + 0.05 * group, 500 + (in % 2) * 10);
-        bike_set_clutch(b, 1);
-        bike_set_auto_shift(b, 1);
-        bikes.push_back(b);
-    }
+    for (const bike_ptr& b : owned)
+        bikes.push_back(b.get());
     scene_result out;
-    std::vector<int> was_crashed(bikes.size());
     for (int clock = 0; clock < steps; ++clock) {
-        for (int k = 0; k < scene_bikes; ++k) {
-            bike* b = bikes[size_t(k)];
-            bike_set_throttle(b, (clock / 64 + k) % 3 == 0 ? 0.2f : 1);
-            bike_set_steer(b, float(((clock / 97 + k) % 5) - 2) * 0.4f);
-            bike_set_lean(b, k % 2 ? -1 : 0.5f);
-            if (clock == 300 + 40 * (k % 4) && k % 3 == 0 && b->crash_countdown == 0)
-                bike_start_crash(b);
-        }
+        bike_fixture_group_controls(bikes, clock);
         if (ahead)
             bike_collide_ahead(bikes, clock);
         bike_fixture_race_step(bikes, clock);
-        rmd160_state d;
-        rmd160_init(&d);
-        for (size_t k = 0; k < bikes.size(); ++k) {
-            bike* b = bikes[k];
-            bike_digest_bodies(&d, b);
-            out.bike_contacts += b->last_bike_contact == clock;
-            out.crashes += b->crash_countdown > 0 && !was_crashed[k];
-            was_crashed[k] = b->crash_countdown > 0;
-        }
-        rmd160_final(&d);
-        out.digests.push_back(d.digest);
+        bike_fixture_tally(out, bikes, clock);
     }
     return out;
 }
