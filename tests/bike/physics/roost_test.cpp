@@ -9,6 +9,7 @@
 #include "track/terrain/deform.h"
 #include "track/terrain/shading.h"
 #include "track/terrain/terrain_fixture.h"
+#include "support/test_lcg.h"
 
 #include <gtest/gtest.h>
 
@@ -156,11 +157,7 @@ TEST_F(Roost, a_wheels_digs_and_landings_leave_the_bytes_of_one_dig_at_a_time)
     // one run, and so are each step's landings. The same digs made one at
     // a time on a copy, in the same order at the same places, give the
     // same heights and bytes after every batch and every step.
-    uint32_t seed = 77;
-    auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    test_lcg next{77u};
     for (size_t k = 0; k < ground->heights.size(); ++k) {
         ground->heights[k] = float(next() % 1000) / 2000;
         ground->shadows[k] = uint8_t(next() % 4 ? 0 : 255);  // shadowed: the darkest light

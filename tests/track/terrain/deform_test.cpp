@@ -5,6 +5,7 @@
 #include "track/objects/lighting.h"
 #include "track/terrain/shading.h"
 #include "terrain_fixture.h"
+#include "support/test_lcg.h"
 
 #include <algorithm>
 #include <array>
@@ -202,11 +203,7 @@ TEST_F(Deform, GivesTheBytesOfThePlainWayEverywhere)
     // Rough ground, stored shading spread over the whole byte range (so the
     // clamps at 0 and 255 act), digs and landings inside, at the borders,
     // outside, tiny and large, then the same on a locked terrain.
-    uint32_t seed = 12345;
-    auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    test_lcg next{12345u};
     std::unique_ptr<terrain> a = terrain_test_field(3, 2, [&](int, int) { return float(next() % 4000) / 400; });
     for (uint8_t& b : a->shading)
         b = uint8_t(next() % 8 < 3 ? (next() % 2) * 255 : next() % 256);
@@ -258,11 +255,7 @@ constexpr light_case lit_ground_lights[] = {{{1, 1, 1}, {0.5f, 0.5f, 0.5f}},
 
 TEST_F(Deform, GivesTheBytesOfThePlainWayOnLitGround)
 {
-    uint32_t seed = 99;
-    auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    test_lcg next{99u};
     for (const light_case& l : lit_ground_lights) {
         lighting.light.sun_color = l.sun_color;
         lighting.light.ambient = l.ambient;
@@ -279,11 +272,7 @@ TEST_F(Deform, RunsOfDigsGiveTheBytesOfThePlainWay)
     // and locked: the heights agree after every dig, the bytes when the
     // run ends. Most digs are a wheel's (up to 0.25 ft), some far larger.
     // Runs overlap the runs before them, whose lights they may reuse.
-    uint32_t seed = 4321;
-    auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    test_lcg next{4321u};
     for (const light_case& l : lit_ground_lights)
         for (float roughness : {4000.0f, 500.0f}) {
             lighting.light.sun_color = l.sun_color;

@@ -8,6 +8,7 @@
 #include "track/objects/lighting.h"
 #include "track/terrain/ground_textures.h"
 #include "terrain_fixture.h"
+#include "support/test_lcg.h"
 
 #include <cstring>
 
@@ -119,11 +120,7 @@ TEST(TerrainShading, ManyPointsAtOnceGiveTheLightOfEachAlone)
     // Rough ground with shadows, every point including the borders, the
     // light plain, coloured with a negative channel, and far too bright.
     saved_light keep;
-    uint32_t seed = 7;
-    auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    test_lcg next{7u};
     auto t = terrain_test_field(3, 2, [&](int, int) { return float(next() % 4000) / 300; });
     for (uint8_t& s : t->shadows)
         s = uint8_t(next() % 3 ? 0 : next() % 256);
@@ -196,11 +193,7 @@ TEST(TerrainShading, LightStaysInsideItsRangeWhileTheHeightsMove)
     // plain or coloured with a negative channel. Heights and moves are
     // multiples of 1/4096, so every sum is exact.
     saved_light keep;
-    uint32_t seed = 2024;
-    auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    test_lcg next{2024u};
     struct light_case {
         std::array<float, 3> sun_vector, sun_color, ambient;
     };
