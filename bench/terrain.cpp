@@ -25,6 +25,7 @@
 
 #include <GL/gl.h>
 #include <sys/utsname.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -45,6 +46,14 @@ using bench_clock = std::chrono::steady_clock;
 double ms_since(bench_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(bench_clock::now() - t0).count();
+}
+
+// CPU time of this thread: less disturbed by other loads than the clock.
+double thread_cpu_ms()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
 }
 
 // The checkpoints of the lap, in the file's order.
@@ -199,7 +208,7 @@ int main(int argc, char** argv)
     double first_ms = 0, polygons = 0, quads = 0, update_textures_ms = 0, draw_ms = 0;
     // Where the main thread is: in our calls and GL's work on this thread,
     // or waiting in glFinish for the rasterizer threads.
-    double textures_calls_ms = 0, draw_calls_ms = 0;
+    double textures_calls_ms = 0, draw_calls_ms = 0, cpu_ms = 0;
     int first_quads = 0;
     auto loop0 = bench_clock::now();
     for (size_t k = 0; k < path.size(); k++) {
@@ -210,6 +219,7 @@ int main(int argc, char** argv)
         }
         std::array<float, 2> next = path[(k + 1) % path.size()];
         auto t0 = bench_clock::now();
+        double cpu0 = thread_cpu_ms();
         terrain_update(t);
         t->camera = {path[k][0], 0, path[k][1]};
         terrain_update_textures(t);
@@ -228,6 +238,7 @@ int main(int argc, char** argv)
         double draw_calls = ms_since(draw0);
         glFinish();
         double ms = ms_since(t0);
+        double cpu = thread_cpu_ms() - cpu0;
         if (use_digest)
             digest_frame(&digest);
         if (k > 0) {
@@ -235,6 +246,7 @@ int main(int argc, char** argv)
             draw_ms += ms - textures_ms;
             textures_calls_ms += textures_calls;
             draw_calls_ms += draw_calls;
+            cpu_ms += cpu;
         }
         if (k == 0) {
             first_ms = ms;
@@ -266,6 +278,7 @@ int main(int argc, char** argv)
     std::printf("before glFinish: update and textures %.2f ms, terrain_draw %.2f ms (the rest is the "
                 "clear, the projection and the waits)\n",
                 textures_calls_ms / frames, draw_calls_ms / frames);
+    std::printf("main thread CPU per frame in the terrain: %.2f ms\n", cpu_ms / frames);
     std::printf("mean ground_polygons %.0f, mean composite_quads %.1f\n", polygons / frames, quads / frames);
     if (use_digest)
         std::printf("digest of every frame's colours and depths: %016llx\n", (unsigned long long)digest);
