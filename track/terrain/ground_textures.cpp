@@ -20,6 +20,7 @@
 #include "track/terrain/detail.h"
 #include "platform/log/log.h"
 #include "track/terrain/decal_grid.h"
+#include "track/terrain/ground_mips.h"
 #include "track/terrain/shading.h"
 
 #include <GL/gl.h>
@@ -37,6 +38,7 @@ struct compositing_state {
     int fail_framebuffer = 0;
     std::array<int, terrain_max_tile_types + 1> type_start{};
     std::vector<int> tiles_by_type;
+    std::vector<uint8_t> levels;  // the composited square and its smaller levels
 };
 
 compositing_state compositing;
@@ -273,6 +275,83 @@ void composite_low_textures(terrain* t)
         }
 }
 
+// The last level that GL's generation makes for the bound texture, or -1
+// when it starts from a level other than 0 or the side is no power of two.
+int generated_last_level(int size)
+{
+    GLint base = 0, max = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, &base);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &max);
+    if (base != 0 || size < 1 || (size & (size - 1)))
+        return -1;
+    int last = 0;
+    while ((size >> last) > 1)
+        last++;
+    return std::min(last, int(max));
+}
+
+// Reads the composited size x size square from the read target and gives
+// the bound texture its levels from `first` to `last`, the smaller ones
+// made on the CPU byte for byte as GL's generation makes them: one wait on
+// the rasterizer instead of one for every level.
+void upload_levels(int size, int first, int last)
+{
+    std::vector<uint8_t>& chain = compositing.levels;
+    chain.resize(size_t(size) * size_t(size) * 3 * 2);
+    GLint pack = 4, unpack = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, chain.data());
+    size_t at = 0;
+    for (int level = 0, side = size; level <= last; level++, side /= 2) {
+        size_t bytes = size_t(side) * size_t(side) * 3;
+        if (level > 0) {
+            std::span<const uint8_t> from(&chain[at], bytes * 4);
+            at += bytes * 4;
+            terrain_halve_rgb(from, side * 2, std::span<uint8_t>(&chain[at], bytes));
+        }
+        if (level >= first)
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, side, side, GL_RGB, GL_UNSIGNED_BYTE, &chain[at]);
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, pack);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+}
+
+// Level 0 from the back buffer, then the smaller levels as automatic
+// generation would have made them.
+void copy_from_back_buffer(unsigned texture, int size)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint automatic = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, &automatic);
+    int last = automatic ? generated_last_level(size) : -1;
+    if (last < 0) {
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, size, size);
+        return;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_FALSE);
+    upload_levels(size, 0, last);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
+}
+
+// The framebuffer's texture has level 0: its smaller levels as the
+// framebuffer extension's mipmap call would make them.
+void finish_framebuffer_texture(unsigned texture, int size)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    int last = generated_last_level(size);
+    if (last < 1) {
+        gl_caps.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        gl_caps.glGenerateMipmapEXT(GL_TEXTURE_2D);
+        return;
+    }
+    upload_levels(size, 1, last);
+    gl_caps.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
 } // namespace
 
 void terrain_test_force_ati(int on)
@@ -357,13 +436,9 @@ void terrain_composite(terrain* t, unsigned texture, int x0, int z0, int count)
     if (!t->shading_textures.empty())
         draw_shading(t, x0, z0, count);
 
-    if (t->framebuffer) {
-        gl_caps.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        gl_caps.glGenerateMipmapEXT(GL_TEXTURE_2D);
-    } else {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, size, size);
-    }
+    if (t->framebuffer)
+        finish_framebuffer_texture(texture, size);
+    else
+        copy_from_back_buffer(texture, size);
     glDepthMask(GL_TRUE);
 }
