@@ -5,7 +5,9 @@
  * images, then the decals blended over them, then the half-intensity
  * shading multiplied in twice (blend DST_COLOR, SRC_COLOR). It draws into
  * the texture through the framebuffer object when there is one, otherwise
- * into the lower left of the back buffer and copies from there.
+ * into the lower left of the back buffer and copies from there. The
+ * smaller levels come from one read-back of the square, made on the CPU
+ * byte for byte as GL's mipmap generation would make them.
  *
  * The detail windows scroll with the camera: a slot keeps its texture when
  * its square stays in the window and moves with it; slots of squares that
