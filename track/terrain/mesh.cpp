@@ -13,7 +13,9 @@
  * drawn as one batch of triangles: the same triangles as their fans, in the
  * same order, in one draw call. Each vertex is stored in the batch once
  * and the triangles index it, so GL transforms it once, not once for each
- * fan and triangle that uses it.
+ * fan and triangle that uses it. Every few batches a flush hands the
+ * triangles so far to the rasterizer, so it draws the far ground while
+ * the near ground is still being sent; the pixels are the same.
  *
  * Nodes behind the eye, or whose box lies wholly outside one side plane of
  * the current projection, are skipped: they would cover no pixel.
@@ -61,7 +63,12 @@ struct mesh_state {
     std::vector<unsigned> indices;
     std::vector<batch_slot> slots;  // per grid point
     unsigned batch = 1;
+    size_t unflushed = 0;  // triangles drawn since the last glFlush
 };
+
+// Every this many triangles the drawing so far goes to the rasterizer
+// threads, which then work while this thread sends the rest.
+constexpr size_t flush_triangles = 1500;
 
 mesh_state mesh;
 
@@ -71,6 +78,11 @@ void batch_flush()
         glVertexPointer(3, GL_FLOAT, sizeof(fan_vertex), mesh.vertices[0].pos);
         glTexCoordPointer(2, GL_FLOAT, sizeof(fan_vertex), mesh.vertices[0].tex);
         glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, mesh.indices.data());
+        mesh.unflushed += mesh.indices.size() / 3;
+        if (mesh.unflushed >= flush_triangles) {
+            glFlush();
+            mesh.unflushed = 0;
+        }
     }
     mesh.vertices.clear();
     mesh.indices.clear();
@@ -364,6 +376,7 @@ void terrain_draw_node(terrain* t, int level, int column, int row)
 
 void terrain_draw(terrain* t)
 {
+    mesh.unflushed = 0;
     mesh.bound_texture = 0;
     mesh.bound_level = -1;
     if (!no_vertex_arrays) {
