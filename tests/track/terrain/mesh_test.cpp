@@ -156,9 +156,9 @@ TEST_F(Mesh, NoCracksFromAboveOrObliquely)
     }
 }
 
-// The arrays path stores a grid point's vertex once per batch; a point
+// The arrays path stores a grid point's vertex once per batch (a point
 // seen through two squares of one texture has two texture coordinates and
-// must keep both. Here all four low-detail squares and some detail slots
+// must keep both) and flushes every so many triangles. Here all four low-detail squares and some detail slots
 // share one picture: the arrays path draws exactly what the immediate one
 // draws.
 TEST_F(Mesh, ArraysDrawWhatImmediateDrawsWhereSquaresShareATexture)
@@ -167,7 +167,7 @@ TEST_F(Mesh, ArraysDrawWhatImmediateDrawsWhereSquaresShareATexture)
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> h(0, 6);
     auto t = terrain_test_field(7, 1, [&](int, int) { return h(rng); });
-    ready(t.get(), 0.3f);
+    ready(t.get(), 0.05f);
     unsigned shared = gradient();
     t->low_textures.assign(4, shared);
     for (int o = 2; o < 6; o++)
@@ -182,6 +182,7 @@ TEST_F(Mesh, ArraysDrawWhatImmediateDrawsWhereSquaresShareATexture)
         {{140, top + 2, 136}, {-0.6f, -1.9f, -1}},
     };
     for (const auto& v : eyes) {
+        SCOPED_TRACE(v[0][0]);
         t->camera = v[0];
         t->camera_cell = terrain_camera_cell(*t);
         no_vertex_arrays = 0;
@@ -191,7 +192,9 @@ TEST_F(Mesh, ArraysDrawWhatImmediateDrawsWhereSquaresShareATexture)
         no_vertex_arrays = 1;
         look(t.get(), v[0], v[1]);
         std::vector<uint8_t> immediate = draw_frame(t.get());
-        EXPECT_GT(polygons, 8);
+        // From above, enough triangles (at least half the polygons) that
+        // the arrays path flushes partway.
+        EXPECT_GT(polygons, v[1][1] == -1 ? 3000 : 8);
         EXPECT_EQ(t->ground_polygons, polygons);
         EXPECT_EQ(magenta_pixels(arrays), 0);
         EXPECT_EQ(immediate, arrays) << v[0][0] << "," << v[0][2];
