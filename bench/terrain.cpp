@@ -4,10 +4,12 @@
 // terrain's own time per frame (update, textures, draw, glFinish), the
 // polygons and composite quads, then the node-error slices after one edit.
 //
-//   terrain [--fbo] [--shot file.png [frame]]
+//   terrain [--fbo] [--digest] [--shot file.png [frame]]
 // --fbo composites through the framebuffer object ("Use Framebuffer Objects"
-// on); --shot saves that frame, else the lap's middle, as a picture, and
-// with a frame number the bench stops there.
+// on); --digest reads back every frame's colours and depths after the
+// terrain and prints one digest of them all (its times then mean nothing);
+// --shot saves that frame, else the lap's middle, as a picture, and with a
+// frame number the bench stops there.
 #include "bench_machine.h"
 #include "foundation/files/stream.h"
 #include "foundation/gl/gl_caps.h"
@@ -23,11 +25,13 @@
 
 #include <GL/gl.h>
 #include <sys/utsname.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +46,14 @@ using bench_clock = std::chrono::steady_clock;
 double ms_since(bench_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(bench_clock::now() - t0).count();
+}
+
+// CPU time of this thread: less disturbed by other loads than the clock.
+double thread_cpu_ms()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
 }
 
 // The checkpoints of the lap, in the file's order.
@@ -119,6 +131,23 @@ stats summarise(std::vector<double> v)
     return {sum / double(v.size()), v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))], v.back()};
 }
 
+// FNV-1a over the frame's colours and depths, folded into `digest`.
+void digest_frame(uint64_t* digest)
+{
+    std::vector<uint8_t> rgb(size_t(1024) * 768 * 3);
+    std::vector<uint32_t> depth(size_t(1024) * 768);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadPixels(0, 0, 1024, 768, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());
+    auto fold = [&](const uint8_t* p, size_t n) {
+        for (size_t k = 0; k < n; k++)
+            *digest = (*digest ^ p[k]) * 1099511628211ull;
+    };
+    fold(rgb.data(), rgb.size());
+    fold(reinterpret_cast<const uint8_t*>(depth.data()), depth.size() * sizeof(uint32_t));
+}
+
 void save_shot(const char* path)
 {
     std::vector<uint8_t> rgb(size_t(1024) * 768 * 3);
@@ -133,11 +162,16 @@ void save_shot(const char* path)
 
 int main(int argc, char** argv)
 {
-    int use_fbo = argc >= 2 && std::strcmp(argv[1], "--fbo") == 0;
-    if (use_fbo) {
-        argc--;
-        argv++;
+    int use_fbo = 0, use_digest = 0;
+    for (; argc >= 2; argc--, argv++) {
+        if (std::strcmp(argv[1], "--fbo") == 0)
+            use_fbo = 1;
+        else if (std::strcmp(argv[1], "--digest") == 0)
+            use_digest = 1;
+        else
+            break;
     }
+    uint64_t digest = 14695981039346656037ull;
     const char* shot = argc >= 3 && std::strcmp(argv[1], "--shot") == 0 ? argv[2] : nullptr;
     long shot_frame = argc >= 4 ? std::atol(argv[3]) : -1;
     setenv("RV_HOME", RV_RUN_DIR, 0);
@@ -172,6 +206,9 @@ int main(int argc, char** argv)
 
     std::vector<double> terrain_ms;
     double first_ms = 0, polygons = 0, quads = 0, update_textures_ms = 0, draw_ms = 0;
+    // Where the main thread is: in our calls and GL's work on this thread,
+    // or waiting in glFinish for the rasterizer threads.
+    double textures_calls_ms = 0, draw_calls_ms = 0, cpu_ms = 0;
     int first_quads = 0;
     auto loop0 = bench_clock::now();
     for (size_t k = 0; k < path.size(); k++) {
@@ -182,9 +219,11 @@ int main(int argc, char** argv)
         }
         std::array<float, 2> next = path[(k + 1) % path.size()];
         auto t0 = bench_clock::now();
+        double cpu0 = thread_cpu_ms();
         terrain_update(t);
         t->camera = {path[k][0], 0, path[k][1]};
         terrain_update_textures(t);
+        double textures_calls = ms_since(t0);
         glFinish();
         double textures_ms = ms_since(t0);
         // Compositing may use the back buffer: the frame is cleared after it.
@@ -194,12 +233,20 @@ int main(int argc, char** argv)
         look_along(t, path[k], {next[0] - path[k][0], next[1] - path[k][1]});
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
+        auto draw0 = bench_clock::now();
         terrain_draw(t);
+        double draw_calls = ms_since(draw0);
         glFinish();
         double ms = ms_since(t0);
+        double cpu = thread_cpu_ms() - cpu0;
+        if (use_digest)
+            digest_frame(&digest);
         if (k > 0) {
             update_textures_ms += textures_ms;
             draw_ms += ms - textures_ms;
+            textures_calls_ms += textures_calls;
+            draw_calls_ms += draw_calls;
+            cpu_ms += cpu;
         }
         if (k == 0) {
             first_ms = ms;
@@ -227,8 +274,14 @@ int main(int argc, char** argv)
                 s.mean, s.mean / 5, s.p95, s.p95 / 8, s.worst);
     std::printf("of which: update and textures %.2f ms, clear and draw %.2f ms (means, each ended by "
                 "glFinish)\n",
-                update_textures_ms / double(terrain_ms.size()), draw_ms / double(terrain_ms.size()));
+                update_textures_ms / frames, draw_ms / frames);
+    std::printf("before glFinish: update and textures %.2f ms, terrain_draw %.2f ms (the rest is the "
+                "clear, the projection and the waits)\n",
+                textures_calls_ms / frames, draw_calls_ms / frames);
+    std::printf("main thread CPU per frame in the terrain: %.2f ms\n", cpu_ms / frames);
     std::printf("mean ground_polygons %.0f, mean composite_quads %.1f\n", polygons / frames, quads / frames);
+    if (use_digest)
+        std::printf("digest of every frame's colours and depths: %016llx\n", (unsigned long long)digest);
 
     // Node errors after an edit, one slice per frame while drawing goes on.
     t->change_count++;

@@ -11,7 +11,11 @@
  *
  * With vertex arrays, consecutive pieces that share the bound texture are
  * drawn as one batch of triangles: the same triangles as their fans, in the
- * same order, in one draw call.
+ * same order, in one draw call. Each vertex is stored in the batch once
+ * and the triangles index it, so GL transforms it once, not once for each
+ * fan and triangle that uses it. Every few batches a flush hands the
+ * triangles so far to the rasterizer, so it draws the far ground while
+ * the near ground is still being sent; the pixels are the same.
  *
  * Nodes behind the eye, or whose box lies wholly outside one side plane of
  * the current projection, are skipped: they would cover no pixel.
@@ -28,11 +32,24 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr int perimeter[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
+
+struct fan_vertex {
+    float pos[3];
+    float tex[2];
+};
+
+// Where a grid point's vertex went in the current batch: `index`, valid
+// while `batch` is the batch's number.
+struct batch_slot {
+    unsigned batch = 0;
+    unsigned index = 0;
+};
 
 struct mesh_state {
     unsigned bound_texture = 0;
@@ -40,32 +57,61 @@ struct mesh_state {
     // The four side planes of the view volume in world space, (a, b, c, d)
     // with a x + b y + c z + d >= 0 inside.
     std::array<std::array<float, 4>, 4> side_planes{};
-    // The batch of triangles waiting for a draw call.
-    std::vector<float> positions;
-    std::vector<float> texcoords;
+    // The batch of triangles waiting for a draw call: each vertex stored
+    // once, the triangles as indices into them.
+    std::vector<fan_vertex> vertices;
+    std::vector<unsigned> indices;
+    std::vector<batch_slot> slots;  // per grid point
+    unsigned batch = 1;
+    size_t unflushed = 0;  // triangles drawn since the last glFlush
 };
+
+// Every this many triangles the drawing so far goes to the rasterizer
+// threads, which then work while this thread sends the rest.
+constexpr size_t flush_triangles = 1500;
 
 mesh_state mesh;
 
 void batch_flush()
 {
-    if (mesh.positions.empty())
-        return;
-    glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, mesh.texcoords.data());
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(mesh.positions.size() / 3));
-    mesh.positions.clear();
-    mesh.texcoords.clear();
+    if (!mesh.indices.empty()) {
+        glVertexPointer(3, GL_FLOAT, sizeof(fan_vertex), mesh.vertices[0].pos);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(fan_vertex), mesh.vertices[0].tex);
+        glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, mesh.indices.data());
+        mesh.unflushed += mesh.indices.size() / 3;
+        if (mesh.unflushed >= flush_triangles) {
+            glFlush();
+            mesh.unflushed = 0;
+        }
+    }
+    mesh.vertices.clear();
+    mesh.indices.clear();
+    if (++mesh.batch == 0) {  // wrapped: no stale slot may match
+        std::fill(mesh.slots.begin(), mesh.slots.end(), batch_slot{});
+        mesh.batch = 1;
+    }
 }
 
-struct fan_vertex {
-    float pos[3];
-    float tex[2];
-};
+// The batch index of the vertex of grid point `point`: the one already in
+// the batch when it is the same vertex, else a new one.
+unsigned batch_vertex(size_t point, const fan_vertex& v)
+{
+    batch_slot& slot = mesh.slots[point];
+    if (slot.batch == mesh.batch) {
+        const fan_vertex& had = mesh.vertices[slot.index];
+        if (std::memcmp(&had, &v, sizeof v) == 0)
+            return slot.index;
+    }
+    slot.batch = mesh.batch;
+    slot.index = unsigned(mesh.vertices.size());
+    mesh.vertices.push_back(v);
+    return slot.index;
+}
 
-// The centre and the emitted perimeter points of a piece; the count.
+// The centre and the emitted perimeter points of a piece, and the grid
+// point of each when `points` is given; the count.
 int fan_points(terrain* t, int level, int column, int row, int first_point, int count,
-               int texture_level, fan_vertex* out)
+               int texture_level, fan_vertex* out, size_t* points = nullptr)
 {
     int n = t->max_level;
     int e = 1 << (n - level);
@@ -84,7 +130,12 @@ int fan_points(terrain* t, int level, int column, int row, int first_point, int 
         return v;
     };
     int k = 0;
-    out[k++] = vertex(cx, cz);
+    auto add = [&](int x, int z) {
+        if (points)
+            points[k] = size_t(z) * size_t(t->grid_size) + size_t(x);
+        out[k++] = vertex(x, z);
+    };
+    add(cx, cz);
     for (int i = 0; i < count; i++) {
         int p = (first_point + i) & 7;
         int dx = perimeter[p][0], dz = perimeter[p][1];
@@ -94,7 +145,7 @@ int fan_points(terrain* t, int level, int column, int row, int first_point, int 
             if (!outside && !terrain_node_refined(*t, level, na, nb))
                 continue;
         }
-        out[k++] = vertex(cx + dx * e, cz + dz * e);
+        add(cx + dx * e, cz + dz * e);
     }
     t->ground_polygons += k - 1;
     return k;
@@ -168,20 +219,18 @@ void terrain_fan_arrays(terrain* t, int level, int column, int row, int first_po
                         int texture_level)
 {
     fan_vertex v[10];
-    int k = fan_points(t, level, column, row, first_point, count, texture_level, v);
+    size_t points[10];
+    int k = fan_points(t, level, column, row, first_point, count, texture_level, v, points);
     if (k < 3)
         return;
-    size_t at = mesh.positions.size() / 3, added = size_t(3 * (k - 2));
-    mesh.positions.resize(3 * (at + added));
-    mesh.texcoords.resize(2 * (at + added));
-    float* pos = &mesh.positions[3 * at];
-    float* tex = &mesh.texcoords[2 * at];
+    size_t grid_points = size_t(t->grid_size) * size_t(t->grid_size);
+    if (mesh.slots.size() != grid_points)
+        mesh.slots.assign(grid_points, batch_slot{});
+    unsigned at[10];
+    for (int i = 0; i < k; i++)
+        at[i] = batch_vertex(points[i], v[i]);
     for (int i = 1; i + 1 < k; i++)
-        for (const fan_vertex* p : {&v[0], &v[i], &v[i + 1]}) {
-            pos[0] = p->pos[0], pos[1] = p->pos[1], pos[2] = p->pos[2];
-            tex[0] = p->tex[0], tex[1] = p->tex[1];
-            pos += 3, tex += 2;
-        }
+        mesh.indices.insert(mesh.indices.end(), {at[0], at[i], at[i + 1]});
 }
 
 namespace {
@@ -327,6 +376,7 @@ void terrain_draw_node(terrain* t, int level, int column, int row)
 
 void terrain_draw(terrain* t)
 {
+    mesh.unflushed = 0;
     mesh.bound_texture = 0;
     mesh.bound_level = -1;
     if (!no_vertex_arrays) {

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -368,6 +369,41 @@ TEST_P(Compositing, FailingFramebufferAndNoWorkAroundUnderMesa)
     EXPECT_EQ(mask, GL_TRUE);
     EXPECT_EQ(console_count_prefix("Framebuffer error 8cdd"), GetParam() ? 1 : 0);
     EXPECT_EQ(log.text().find("Working around ATI Radeon X1270 bug"), std::string::npos);
+}
+
+// The composited texture's smaller levels are what GL's generation makes
+// from its level 0, in both paths.
+TEST_P(Compositing, SmallerLevelsAreGeneratedFromLevelZero)
+{
+    std::mt19937 rng(3);
+    field(6, 64, 128, image(16, 16, 3, [&](int, int) {
+              return rgba{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255};
+          }));
+    for (uint8_t& s : t->shading)
+        s = uint8_t(64 + rng() % 128);
+    terrain_mark_shading_dirty(t.get(), 0, 0, t->grid_size - 1, t->grid_size - 1);
+    terrain_upload_shading(t.get(), 0);
+    unsigned tid = target();
+    terrain_composite(t.get(), tid, 8, 4, 4);
+    GLint pack = 4, unpack = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> level0 = read(tid);
+    unsigned reference = 0;
+    glGenTextures(1, &reference);
+    textures.push_back(reference);
+    glBindTexture(GL_TEXTURE_2D, reference);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, level0.data());
+    for (int level = 1; level <= 6; level++) {
+        std::vector<uint8_t> got = gl_test_tex_image(tid, level, GL_RGB, 3);
+        EXPECT_EQ(got.size(), size_t(64 >> level) * size_t(64 >> level) * 3);
+        EXPECT_EQ(got, gl_test_tex_image(reference, level, GL_RGB, 3)) << level;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, pack);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Compositing, testing::Values(0, 1),

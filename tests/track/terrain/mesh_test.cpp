@@ -46,6 +46,19 @@ struct Mesh : testing::Test {
         textures.push_back(tid);
         return tid;
     }
+
+    // A 16 x 16 picture whose colour tells where it was sampled.
+    unsigned gradient()
+    {
+        std::vector<uint8_t> chain(mip_chain_pixels(16, 16) * 3);
+        for (size_t k = 0; k < chain.size(); k += 3) {
+            size_t p = k / 3;
+            chain[k] = uint8_t(p % 16 * 16), chain[k + 1] = uint8_t(p / 16 % 16 * 16), chain[k + 2] = uint8_t(p * 7);
+        }
+        unsigned tid = tex_create(chain, 16, 16, 3);
+        textures.push_back(tid);
+        return tid;
+    }
 };
 
 // A field ready to draw: node errors, refined bitmap, low-detail textures.
@@ -140,6 +153,51 @@ TEST_F(Mesh, NoCracksFromAboveOrObliquely)
         EXPECT_EQ(magenta_pixels(immediate), 0);
         EXPECT_EQ(t->ground_polygons, polygons);
         EXPECT_EQ(immediate, arrays);
+    }
+}
+
+// The arrays path stores a grid point's vertex once per batch (a point
+// seen through two squares of one texture has two texture coordinates and
+// must keep both) and flushes every so many triangles. Here all four low-detail squares and some detail slots
+// share one picture: the arrays path draws exactly what the immediate one
+// draws.
+TEST_F(Mesh, ArraysDrawWhatImmediateDrawsWhereSquaresShareATexture)
+{
+    ground_texture_level = 2;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> h(0, 6);
+    auto t = terrain_test_field(7, 1, [&](int, int) { return h(rng); });
+    ready(t.get(), 0.05f);
+    unsigned shared = gradient();
+    t->low_textures.assign(4, shared);
+    for (int o = 2; o < 6; o++)
+        for (int slot = 0; slot < 16; slot++) {
+            t->detail_textures[size_t(o)][size_t(slot)] = slot % 3 ? shared : gradient();
+            t->detail_valid[size_t(o)][size_t(slot)] = (slot + o) % 4 != 0;
+        }
+    float top = t->max_height;
+    const std::array<float, 3> eyes[][2] = {
+        {{128, top + 40, 128}, {0, -1, 0}},
+        {{120, top + 3, 125}, {1, -1.6f, 0.4f}},
+        {{140, top + 2, 136}, {-0.6f, -1.9f, -1}},
+    };
+    for (const auto& v : eyes) {
+        SCOPED_TRACE(v[0][0]);
+        t->camera = v[0];
+        t->camera_cell = terrain_camera_cell(*t);
+        no_vertex_arrays = 0;
+        look(t.get(), v[0], v[1]);
+        std::vector<uint8_t> arrays = draw_frame(t.get());
+        int polygons = t->ground_polygons;
+        no_vertex_arrays = 1;
+        look(t.get(), v[0], v[1]);
+        std::vector<uint8_t> immediate = draw_frame(t.get());
+        // From above, enough triangles (at least half the polygons) that
+        // the arrays path flushes partway.
+        EXPECT_GT(polygons, v[1][1] == -1 ? 3000 : 8);
+        EXPECT_EQ(t->ground_polygons, polygons);
+        EXPECT_EQ(magenta_pixels(arrays), 0);
+        EXPECT_EQ(immediate, arrays) << v[0][0] << "," << v[0][2];
     }
 }
 
