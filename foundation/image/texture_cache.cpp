@@ -131,7 +131,7 @@ void tex_remember_misses(int on)
 static bool known_miss(const char* name)
 {
     for (const std::string& m : misses)
-        if (m == name)
+        if (same_ignoring_case(m.c_str(), name))
             return true;
     return false;
 }

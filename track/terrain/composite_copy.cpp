@@ -12,6 +12,8 @@
  */
 #include "track/terrain/composite_copy.h"
 
+#include "foundation/image/mip_image.h"
+
 #include <GL/gl.h>
 
 #include <cassert>
@@ -59,10 +61,7 @@ void terrain_halve_composite(std::span<uint8_t> chain, int size, int channels)
 
 void terrain_copy_composite(unsigned texture, int size, int mips)
 {
-    size_t chain_pixels = 0;
-    for (int side = size; side >= 1; side /= 2)
-        chain_pixels += size_t(side) * size_t(side);
-    copy_chain.resize(chain_pixels * rgba);
+    copy_chain.resize(mip_chain_pixels(size, size) * rgba);
     glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, copy_chain.data());
     glBindTexture(GL_TEXTURE_2D, texture);
     if (!mips) {
